@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// File access of the engine: an asset root with ordered search paths (relative to the root, or
+// absolute), a writable directory, whole-file reads and crash-safe whole-file writes.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setAssetRoot(const std::string& root);
+    const std::string& getAssetRoot() const { return assetRoot_; }
+
+    // Search paths are tried in order; "" (the asset root itself) is always tried last.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Writable directory, ending in '/'. Default: $XDG_DATA_HOME/mimbo-kid/ (or
+    // ~/.local/share/mimbo-kid/); created on first use.
+    std::string getWritablePath();
+    void setWritablePath(const std::string& dir);
+
+    // An absolute path is returned as it is when the file exists. A relative name is looked up in
+    // the search paths; "" when found nowhere.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+
+    // Whole-file reads by name (looked up as above) or path; empty when missing or unreadable.
+    std::vector<std::uint8_t> getDataFromFile(const std::string& filename) const;
+    std::string getStringFromFile(const std::string& filename) const;
+
+    // Writes a new file beside the target, flushes it to disk and renames it over the target, so a
+    // crash leaves either the old or the new content, never a mix. False (and one log line) on error.
+    static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+    static bool writeFileAtomically(const std::string& path, const std::string& text) {
+        return writeFileAtomically(path, text.data(), text.size());
+    }
+
+    static bool createDirectories(const std::string& dir);
+
+    // Back to the start-up state (for tests that need a second life in one process).
+    static void resetForTests();
+
+private:
+    FileUtils() = default;
+
+    std::string assetRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace engine
