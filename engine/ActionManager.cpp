@@ -1,0 +1,173 @@
+#include "engine/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/Action.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
+
+void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused) {
+    if (!action || !target)
+        return;
+    auto [it, inserted] = targets_.try_emplace(target);
+    if (inserted) {
+        it->second.paused = paused;
+        it->second.order = ++serial_;
+    }
+    auto& list = it->second.actions;
+    if (std::find(list.begin(), list.end(), action) != list.end())
+        return;
+    list.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action)
+        return;
+    for (auto& [target, el] : targets_) {
+        auto it = std::find(el.actions.begin(), el.actions.end(), RefPtr<Action>(action));
+        if (it != el.actions.end()) {
+            RefPtr<Action> keep = *it;
+            el.actions.erase(it);
+            keep->stop();
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    auto it = targets_.find(target);
+    if (it == targets_.end())
+        return;
+    std::vector<RefPtr<Action>> old;
+    old.swap(it->second.actions);
+    targets_.erase(it);
+    for (auto& a : old)
+        a->stop();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    auto it = targets_.find(target);
+    if (it == targets_.end())
+        return;
+    auto& list = it->second.actions;
+    auto a =
+        std::find_if(list.begin(), list.end(), [tag](const RefPtr<Action>& x) { return x->getTag() == tag; });
+    if (a != list.end()) {
+        RefPtr<Action> keep = *a;
+        list.erase(a);
+        keep->stop();
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    auto it = targets_.find(target);
+    if (it == targets_.end())
+        return;
+    std::vector<RefPtr<Action>> removed;
+    auto& list = it->second.actions;
+    for (auto a = list.begin(); a != list.end();) {
+        if ((*a)->getTag() == tag) {
+            removed.push_back(*a);
+            a = list.erase(a);
+        } else {
+            ++a;
+        }
+    }
+    for (auto& a : removed)
+        a->stop();
+}
+
+void ActionManager::removeAllActions() {
+    auto old = std::move(targets_);
+    targets_.clear();
+    for (auto& [t, el] : old)
+        for (auto& a : el.actions)
+            a->stop();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    auto it = targets_.find(target);
+    if (it == targets_.end())
+        return nullptr;
+    for (auto& a : it->second.actions)
+        if (a->getTag() == tag)
+            return a.get();
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? 0 : it->second.actions.size();
+}
+
+size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag) const {
+    auto it = targets_.find(target);
+    if (it == targets_.end())
+        return 0;
+    return size_t(std::count_if(it->second.actions.begin(), it->second.actions.end(),
+                                [tag](const RefPtr<Action>& a) { return a->getTag() == tag; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    auto it = targets_.find(target);
+    if (it != targets_.end())
+        it->second.paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    auto it = targets_.find(target);
+    if (it != targets_.end())
+        it->second.paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    auto it = targets_.find(target);
+    return it != targets_.end() && it->second.paused;
+}
+
+void ActionManager::update(float dt) {
+    // Snapshot in the order targets first got actions, so stepping is deterministic and safe
+    // against changes made by the actions themselves.
+    std::vector<std::pair<unsigned long long, const Node*>> order;
+    order.reserve(targets_.size());
+    for (auto& [t, el] : targets_)
+        if (!el.paused && !el.actions.empty())
+            order.emplace_back(el.order, t);
+    std::sort(order.begin(), order.end());
+    for (auto& [ord, t] : order) {
+        auto it = targets_.find(t);
+        if (it == targets_.end() || it->second.paused)
+            continue;
+        RefPtr<Node> keepTarget(const_cast<Node*>(t));
+        std::vector<RefPtr<Action>> list = it->second.actions;
+        for (auto& a : list) {
+            auto el = targets_.find(t);
+            if (el == targets_.end() || el->second.paused)
+                break;
+            auto& live = el->second.actions;
+            if (std::find(live.begin(), live.end(), a) == live.end())
+                continue;
+            a->step(dt);
+            if (a->isDone()) {
+                el = targets_.find(t);
+                if (el == targets_.end())
+                    break;
+                auto pos = std::find(el->second.actions.begin(), el->second.actions.end(), a);
+                if (pos != el->second.actions.end()) {
+                    el->second.actions.erase(pos);
+                    a->stop();
+                }
+            }
+        }
+        auto el = targets_.find(t);
+        if (el != targets_.end() && el->second.actions.empty())
+            targets_.erase(el);
+    }
+}
+
+}  // namespace engine

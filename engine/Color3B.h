@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// An opaque colour, 0-255 per channel.
+struct Color3B {
+    std::uint8_t r = 255;
+    std::uint8_t g = 255;
+    std::uint8_t b = 255;
+
+    constexpr Color3B() = default;
+    constexpr Color3B(std::uint8_t rr, std::uint8_t gg, std::uint8_t bb) : r(rr), g(gg), b(bb) {}
+    constexpr bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
+    constexpr bool operator!=(const Color3B& o) const { return !(*this == o); }
+
+    static const Color3B WHITE;
+    static const Color3B BLACK;
+    static const Color3B RED;
+    static const Color3B GREEN;
+    static const Color3B BLUE;
+};
+
+inline constexpr Color3B Color3B::WHITE{255, 255, 255};
+inline constexpr Color3B Color3B::BLACK{0, 0, 0};
+inline constexpr Color3B Color3B::RED{255, 0, 0};
+inline constexpr Color3B Color3B::GREEN{0, 255, 0};
+inline constexpr Color3B Color3B::BLUE{0, 0, 255};
+
+}  // namespace engine

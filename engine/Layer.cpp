@@ -1,0 +1,82 @@
+#include "engine/Layer.h"
+
+#include "engine/Color4F.h"
+#include "engine/Director.h"
+#include "engine/KeyCode.h"
+#include "engine/LayerColor.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+Scene::Scene() {
+    ignoreAnchor_ = true;
+    anchor_ = Vec2::ANCHOR_MIDDLE;
+}
+
+RefPtr<Scene> Scene::create() {
+    RefPtr<Scene> s(new Scene);
+    s->init();
+    return s;
+}
+
+bool Scene::init() {
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+Layer::Layer() {
+    ignoreAnchor_ = true;
+    anchor_ = Vec2::ANCHOR_MIDDLE;
+}
+
+RefPtr<Layer> Layer::create() {
+    RefPtr<Layer> l(new Layer);
+    l->init();
+    return l;
+}
+
+bool Layer::init() {
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+bool Layer::onTouchBegan(Touch*, Event*) {
+    return false;
+}
+void Layer::onTouchMoved(Touch*, Event*) {}
+void Layer::onTouchEnded(Touch*, Event*) {}
+void Layer::onTouchCancelled(Touch*, Event*) {}
+void Layer::onKeyPressed(KeyCode, Event*) {}
+void Layer::onKeyReleased(KeyCode, Event*) {}
+
+RefPtr<LayerColor> LayerColor::create(const Color4B& color) {
+    Size s = Director::getInstance()->getWinSize();
+    return create(color, s.width, s.height);
+}
+
+RefPtr<LayerColor> LayerColor::create(const Color4B& color, float width, float height) {
+    RefPtr<LayerColor> l(new LayerColor);
+    l->initWithColor(color, width, height);
+    return l;
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+    Layer::init();
+    setContentSize(Size(width, height));
+    color_ = Color3B(color.r, color.g, color.b);
+    opacity_ = color.a;
+    return true;
+}
+
+void LayerColor::draw(Renderer& renderer, const AffineTransform& t, std::uint8_t opacity,
+                      const Color3B& color) {
+    Vec2 p[4] = {t.apply({0, 0}), t.apply({size_.width, 0}), t.apply({size_.width, size_.height}),
+                 t.apply({0, size_.height})};
+    Renderer::Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = {p[i].x, p[i].y, color.r, color.g, color.b, opacity, 0, 0};
+    renderer.addQuad(nullptr, v);
+}
+
+}  // namespace engine

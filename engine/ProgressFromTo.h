@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/ActionInterval.h"
+
+namespace engine {
+
+// Changes a ProgressTimer's percentage from one value to another.
+class ProgressFromTo : public ActionInterval {
+  public:
+    static RefPtr<ProgressFromTo> create(float duration, float fromPercentage, float toPercentage);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+  private:
+    float from_ = 0, to_ = 0;
+};
+
+}  // namespace engine

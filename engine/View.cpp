@@ -1,0 +1,316 @@
+#include "engine/View.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/ApplicationListener.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+bool initVideo(const char* preferredDriver) {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    if (preferredDriver && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, preferredDriver);
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        MLOG("engine: no video (%s)", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+KeyCode mapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::BACK;
+        case SDLK_RETURN:
+            return KeyCode::ENTER;
+        case SDLK_SPACE:
+            return KeyCode::SPACE;
+        case SDLK_LEFT:
+            return KeyCode::LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::DOWN_ARROW;
+        case SDLK_MENU:
+            return KeyCode::MENU;
+        default:
+            return KeyCode::OTHER;
+    }
+}
+}  // namespace
+
+std::unique_ptr<View> View::createWindow(const std::string& title, const Size& framePixels,
+                                         float windowScale) {
+    if (!initVideo(nullptr))
+        return nullptr;
+    if (windowScale <= 0)
+        windowScale = 1;
+    std::unique_ptr<View> v(new View);
+    v->frameSize_ = framePixels;
+    v->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  int(framePixels.width * windowScale), int(framePixels.height * windowScale),
+                                  SDL_WINDOW_SHOWN);
+    if (!v->window_) {
+        MLOG("engine: cannot open a window (%s)", SDL_GetError());
+        return nullptr;
+    }
+    if (!v->createRenderer(true))
+        return nullptr;
+    return v;
+}
+
+std::unique_ptr<View> View::createOffscreen(const Size& framePixels) {
+    std::unique_ptr<View> v(new View);
+    v->frameSize_ = framePixels;
+    v->offscreen_ = true;
+    if (initVideo("offscreen")) {
+        v->window_ = SDL_CreateWindow("offscreen", 0, 0, int(framePixels.width), int(framePixels.height),
+                                      SDL_WINDOW_HIDDEN);
+        if (!v->window_)
+            MLOG("engine: no offscreen window (%s)", SDL_GetError());
+    }
+    if (!v->createRenderer(v->window_ != nullptr)) {
+        MLOG("engine: no renderer at all");
+    }
+    return v;
+}
+
+bool View::createRenderer(bool allowWindow) {
+    if (allowWindow && window_)
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!sdlRenderer_) {
+        if (window_ && !offscreen_) {
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        } else {
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(frameSize_.width), int(frameSize_.height), 32,
+                                                      SDL_PIXELFORMAT_RGBA32);
+            if (surface_)
+                sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+        }
+    }
+    if (!sdlRenderer_) {
+        MLOG("engine: cannot create a renderer (%s)", SDL_GetError());
+        renderer_ = std::make_unique<Renderer>(nullptr);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    return true;
+}
+
+View::~View() {
+    renderer_.reset();  // drops device textures while the SDL renderer still exists
+    if (sdlRenderer_)
+        SDL_DestroyRenderer(sdlRenderer_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+}
+
+std::string View::getRendererName() const {
+    SDL_RendererInfo info;
+    if (!sdlRenderer_ || SDL_GetRendererInfo(sdlRenderer_, &info) != 0)
+        return "none";
+    return info.name;
+}
+
+void View::draw(Scene* scene) {
+    Renderer& r = *renderer_;
+    r.begin(clearColor_);
+    if (scene) {
+        int ow = int(frameSize_.width), oh = int(frameSize_.height);
+        if (sdlRenderer_)
+            SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
+        Director* d = Director::getInstance();
+        float s = float(ow) / d->getDesignResolutionSize().width;
+        Vec2 origin = d->getVisibleOrigin();
+        // Design units (y up) to output pixels (y down).
+        AffineTransform root{s, 0, 0, -s, -origin.x * s, float(oh) + origin.y * s};
+        scene->visit(r, root, 255, Color3B::WHITE);
+    }
+    r.end();
+}
+
+void View::render(Scene* scene) {
+    draw(scene);
+    // An offscreen frame stays in the back buffer for read-back; a window shows it.
+    if (sdlRenderer_ && !offscreen_)
+        SDL_RenderPresent(sdlRenderer_);
+}
+
+void View::finish() {
+    if (!sdlRenderer_)
+        return;
+    SDL_RenderFlush(sdlRenderer_);
+    if (window_ && getRendererName().rfind("opengl", 0) == 0) {
+        using Finish = void (*)();
+        static auto glFinish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+        if (glFinish)
+            glFinish();
+    }
+}
+
+bool View::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!sdlRenderer_)
+        return false;
+    // A window's last frame has been presented; draw it again into the back buffer.
+    if (!offscreen_)
+        draw(Director::getInstance()->getRunningScene());
+    SDL_RenderFlush(sdlRenderer_);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+        MLOG("engine: cannot read the frame back (%s)", SDL_GetError());
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+bool View::saveScreenshot(const std::string& pngPath) {
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    if (!readPixels(px, w, h))
+        return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return false;
+    bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+    if (!ok)
+        MLOG("engine: cannot write %s (%s)", pngPath.c_str(), IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+Vec2 View::frameToDesign(const Vec2& pixel) const {
+    Director* d = Director::getInstance();
+    float s = frameSize_.width / d->getDesignResolutionSize().width;
+    Vec2 origin = d->getVisibleOrigin();
+    return {origin.x + pixel.x / s, origin.y + (frameSize_.height - pixel.y) / s};
+}
+
+void View::pollEvents() {
+    if (!window_ || offscreen_)
+        return;
+    SDL_Event e;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    auto toFrame = [&](float x, float y) {
+        return Vec2(x * frameSize_.width / float(ww), y * frameSize_.height / float(wh));
+    };
+    auto setBackground = [this](bool bg) {
+        if (bg == background_)
+            return;
+        background_ = bg;
+        if (ApplicationListener* l = Director::getInstance()->getApplicationListener()) {
+            if (bg)
+                l->applicationDidEnterBackground();
+            else
+                l->applicationWillEnterForeground();
+        }
+    };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                Director::getInstance()->end();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    setBackground(true);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                         e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    setBackground(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = true;
+                    input_.push_back({InputEvent::Kind::Began, 0,
+                                      toFrame(float(e.button.x), float(e.button.y)), KeyCode::NONE});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                    input_.push_back({InputEvent::Kind::Moved, 0,
+                                      toFrame(float(e.motion.x), float(e.motion.y)), KeyCode::NONE});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = false;
+                    input_.push_back({InputEvent::Kind::Ended, 0,
+                                      toFrame(float(e.button.x), float(e.button.y)), KeyCode::NONE});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                InputEvent::Kind k = e.type == SDL_FINGERDOWN     ? InputEvent::Kind::Began
+                                     : e.type == SDL_FINGERMOTION ? InputEvent::Kind::Moved
+                                                                  : InputEvent::Kind::Ended;
+                int id = 1 + int(e.tfinger.fingerId & 0xffff);
+                input_.push_back({k, id,
+                                  Vec2(e.tfinger.x * frameSize_.width, e.tfinger.y * frameSize_.height),
+                                  KeyCode::NONE});
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (!e.key.repeat)
+                    input_.push_back({InputEvent::Kind::KeyDown, 0, {}, mapKey(e.key.keysym.sym)});
+                break;
+            case SDL_KEYUP:
+                input_.push_back({InputEvent::Kind::KeyUp, 0, {}, mapKey(e.key.keysym.sym)});
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void View::dispatchInput() {
+    EventDispatcher* d = Director::getInstance()->getEventDispatcher();
+    while (!input_.empty()) {
+        InputEvent e = input_.front();
+        input_.pop_front();
+        switch (e.kind) {
+            case InputEvent::Kind::Began:
+                d->dispatchTouchBegan(e.id, frameToDesign(e.pixel));
+                break;
+            case InputEvent::Kind::Moved:
+                d->dispatchTouchMoved(e.id, frameToDesign(e.pixel));
+                break;
+            case InputEvent::Kind::Ended:
+                d->dispatchTouchEnded(e.id, frameToDesign(e.pixel));
+                break;
+            case InputEvent::Kind::Cancelled:
+                d->dispatchTouchCancelled(e.id);
+                break;
+            case InputEvent::Kind::KeyDown:
+                d->dispatchKeyPressed(e.key);
+                break;
+            case InputEvent::Kind::KeyUp:
+                d->dispatchKeyReleased(e.key);
+                break;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "services/AndroidMain.h"
+
+#include <memory>
+
+#include "engine/Log.h"
+#include "services/HostBridge.h"
+#include "services/JniHostBridge.h"
+#include "services/JniUtil.h"
+#include "services/StateManager.h"
+
+JavaVM* AndroidMain::mJvm = nullptr;
+std::string AndroidMain::mCallbackName;
+jobject AndroidMain::mCallbackObj = nullptr;
+jmethodID AndroidMain::mCallbackMID = nullptr;
+
+void AndroidMain::onLoad(JavaVM* vm) {
+    JniUtil::setJavaVM(vm);
+    mJvm = vm;
+    if (JNIEnv* env = JniUtil::getEnv())
+        JniHostBridge::cacheHostClasses(env);
+    HostBridge::install(std::make_unique<JniHostBridge>());
+    GameServices::onLoad(vm);
+    MLOG("ONLOAD");
+}
+
+void AndroidMain::onUnload(JavaVM*) {
+    JNIEnv* env = JniUtil::getEnv();
+    if (env && mCallbackObj)
+        env->DeleteGlobalRef(mCallbackObj);
+    mCallbackObj = nullptr;
+    mCallbackMID = nullptr;
+    JniUtil::releaseClasses(env);
+}
+
+void AndroidMain::onActivityCreated(JNIEnv*, jobject activity, jobject savedInstanceState) {
+    MLOG("ONCREATE");
+    GameServices::onActivityCreated(activity, savedInstanceState);
+    GameServices::PlatformConfiguration configuration;
+    configuration.activity = activity;
+    StateManager::initServices(configuration, GameServices::AuthActionStartedCallback(),
+                               &AndroidMain::onAuthActionFinished);
+}
+
+void AndroidMain::onActivityResult(JNIEnv*, jobject activity, jint requestCode, jint resultCode,
+                                   jobject data) {
+    GameServices::onActivityResult(activity, requestCode, resultCode, data);
+}
+
+void AndroidMain::setAuthResultCallback(JNIEnv* env, jobject host, jstring methodName) {
+    mCallbackName = JniUtil::toStdString(env, methodName);
+    MLOG("Auth Result Callback name: %s", mCallbackName.c_str());
+    if (mCallbackObj) {
+        // A new registration replaces the old one.
+        mCallbackMID = nullptr;
+        env->DeleteGlobalRef(mCallbackObj);
+        mCallbackObj = nullptr;
+    }
+    if (!host)
+        return;
+    mCallbackObj = env->NewGlobalRef(host);
+    jclass cls = env->GetObjectClass(host);
+    jmethodID mid = cls ? env->GetMethodID(cls, mCallbackName.c_str(), "(Z)V") : nullptr;
+    if (cls)
+        env->DeleteLocalRef(cls);
+    if (!mid) {
+        env->ExceptionClear();
+        MLOG("Could not locate callback: %s", mCallbackName.c_str());
+        return;
+    }
+    mCallbackMID = mid;
+}
+
+void AndroidMain::onAuthActionFinished(GameServices::AuthOperation, GameServices::AuthStatus status) {
+    MLOG("OnAuthActionFinished Callback");
+    JniUtil::ScopedEnv env;  // attaches a thread of the game service, detaches it when done
+    const bool success = status == GameServices::AuthStatus::VALID;
+    MLOG("%s", success ? "You are logged in!" : "You are not logged in!");
+    if (!env.get() || !mCallbackObj || !mCallbackMID)
+        return;
+    env.get()->CallVoidMethod(mCallbackObj, mCallbackMID,
+                              static_cast<jboolean>(success ? JNI_TRUE : JNI_FALSE));
+    JniUtil::clearException(env.get(), "auth result callback");
+}

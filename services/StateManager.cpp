@@ -1,0 +1,86 @@
+#include "services/StateManager.h"
+
+#include "engine/Log.h"
+
+std::unique_ptr<GameServices> StateManager::sGameServices;
+
+void StateManager::initServices(GameServices::PlatformConfiguration configuration,
+                                GameServices::AuthActionStartedCallback started,
+                                GameServices::AuthActionFinishedCallback finished) {
+    MLOG("Initializing Services");
+    if (!sGameServices) {
+        MLOG("Uninitialized services, so creating");
+        sGameServices = std::make_unique<GameServices>(
+            configuration,
+            [started = std::move(started)](GameServices::AuthOperation op) {
+                if (started)
+                    started(op);
+            },
+            [finished = std::move(finished)](GameServices::AuthOperation op,
+                                             GameServices::AuthStatus status) {
+                MLOG("Sign in finished with a result of %d", static_cast<int>(status));
+                if (finished)
+                    finished(op, status);
+            });
+    }
+    MLOG("Created");
+}
+
+void StateManager::beginUserInitiatedSignIn() {
+    if (!sGameServices)
+        return;
+    MLOG("Check StartAuthorizationUI");
+    if (sGameServices->isAuthorized())
+        return;
+    MLOG("StartAuthorizationUI");
+    sGameServices->startAuthorizationUI();
+}
+
+void StateManager::signOut() {
+    if (!sGameServices || !sGameServices->isAuthorized())
+        return;
+    MLOG("SignOut");
+    sGameServices->signOut();
+}
+
+void StateManager::submitHighScore(const std::string& leaderboardId, std::uint64_t score) {
+    if (!sGameServices || !sGameServices->isAuthorized())
+        return;
+    MLOG("High score submitted");
+    sGameServices->submitScore(leaderboardId, score);
+}
+
+void StateManager::showAchievements() {
+    if (!sGameServices)
+        return;
+    if (!sGameServices->isAuthorized()) {
+        beginUserInitiatedSignIn();
+        return;
+    }
+    MLOG("Show achievements");
+    sGameServices->showAllAchievementsUI([](GameServices::UiStatus status) {
+        MLOG("Achievements Result: %s.", status == GameServices::UiStatus::VALID ? "success" : "failure");
+    });
+}
+
+void StateManager::showLeaderboard(const std::string& leaderboardId) {
+    if (!sGameServices)
+        return;
+    if (!sGameServices->isAuthorized()) {
+        beginUserInitiatedSignIn();
+        return;
+    }
+    MLOG("Show leaderboard: %s", leaderboardId.c_str());
+    sGameServices->showLeaderboardUI(leaderboardId, [](GameServices::UiStatus status) {
+        MLOG("Leaderboard Result: %s.", status == GameServices::UiStatus::VALID ? "success" : "failure");
+    });
+}
+
+void StateManager::showLeaderboards() {
+    if (!sGameServices || !sGameServices->isAuthorized())
+        return;
+    MLOG("Show leaderboards");
+    sGameServices->showAllLeaderboardsUI([](GameServices::UiStatus status) {
+        MLOG("Leaderboards Result: %s.", status == GameServices::UiStatus::VALID ? "success" : "failure");
+    });
+}

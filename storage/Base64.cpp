@@ -1,0 +1,75 @@
+#include "storage/Base64.h"
+
+namespace util {
+namespace {
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int valueOf(unsigned char c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+}  // namespace
+
+std::string base64_encode(const unsigned char* bytes, unsigned int length) {
+    std::string out;
+    out.reserve((length + 2) / 3 * 4);
+    unsigned int i = 0;
+    for (; i + 3 <= length; i += 3) {
+        unsigned v = (unsigned(bytes[i]) << 16) | (unsigned(bytes[i + 1]) << 8) | bytes[i + 2];
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    if (length - i == 1) {
+        unsigned v = unsigned(bytes[i]) << 16;
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += "==";
+    } else if (length - i == 2) {
+        unsigned v = (unsigned(bytes[i]) << 16) | (unsigned(bytes[i + 1]) << 8);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::string base64_decode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() / 4 * 3 + 2);
+    unsigned group = 0;
+    int count = 0;
+    for (unsigned char c : text) {
+        int v = valueOf(c);
+        if (v < 0)
+            break;
+        group = (group << 6) | static_cast<unsigned>(v);
+        if (++count == 4) {
+            out += static_cast<char>((group >> 16) & 0xFF);
+            out += static_cast<char>((group >> 8) & 0xFF);
+            out += static_cast<char>(group & 0xFF);
+            group = 0;
+            count = 0;
+        }
+    }
+    if (count == 2) {
+        out += static_cast<char>((group >> 4) & 0xFF);
+    } else if (count == 3) {
+        out += static_cast<char>((group >> 10) & 0xFF);
+        out += static_cast<char>((group >> 2) & 0xFF);
+    }
+    return out;
+}
+
+}  // namespace util

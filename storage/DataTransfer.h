@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/RefPtr.h"
+
+namespace engine {
+class HttpClient;
+struct HttpResponse;
+}  // namespace engine
+class DataTransferDelegate;
+
+// One HTTP GET whose outcome goes to a delegate. The request holds a reference to the transfer, so
+// the caller may drop its own right after active().
+class DataTransfer : public engine::Ref {
+  public:
+    static constexpr const char* kRequestTag = "http_request";
+
+    static engine::RefPtr<DataTransfer> create(const std::string& url);
+
+    ~DataTransfer() override = default;
+    virtual DataTransferDelegate* getDelegate() const { return delegate_; }
+    virtual void setDelegate(DataTransferDelegate* delegate) { delegate_ = delegate; }
+
+    const std::string& getUrl() const { return url_; }
+    void active();
+    void onHttpRequestCompleted(engine::HttpClient* client, const engine::HttpResponse* response);
+
+  private:
+    DataTransfer() = default;
+    bool init(const std::string& url);
+
+    DataTransferDelegate* delegate_ = nullptr;  // not owned
+    std::string url_;
+};

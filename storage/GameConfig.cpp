@@ -1,0 +1,250 @@
+#include "storage/GameConfig.h"
+
+#include <cctype>
+#include <climits>
+#include <memory>
+
+#include "BuildSettings.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+#include "engine/RefPtr.h"
+#include "services/HostBridge.h"
+#include "storage/DBHelper.h"
+#include "storage/MapManager.h"
+
+namespace {
+
+constexpr const char* kNumberOfLevelsKey = "number-of-levels";
+constexpr const char* kMapVersionKey = "map-version";
+constexpr const char* kRequestTag = "SFS_CONFIG";
+
+GameConfig*& instanceSlot() {
+    static GameConfig* instance = nullptr;
+    return instance;
+}
+
+std::string& serverUrlSlot() {
+    static std::string url = build::kContentServerUrl;
+    return url;
+}
+
+// Server text in a log line: printable ASCII kept, the rest as \xNN, long texts cut.
+std::string printable(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < 64; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 32 && c < 127 && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += "\\x";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    if (text.size() > 64)
+        out += "...";
+    return out;
+}
+
+}  // namespace
+
+void GameConfig::setContentServerUrl(const std::string& url) {
+    std::string value = url;
+    if (!value.empty() && value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0 &&
+        value.rfind("file://", 0) != 0) {
+        MLOG("content server address refused (not http, https or file): %s", printable(value).c_str());
+        value.clear();
+    }
+    if (!value.empty() && value.back() != '/')
+        value += '/';
+    serverUrlSlot() = value;
+}
+
+const std::string& GameConfig::getContentServerUrl() {
+    return serverUrlSlot();
+}
+
+std::string GameConfig::getConfigUrl() {
+    // Without a server there is nothing to ask; the empty address fails at once in the client.
+    return getContentServerUrl().empty() ? std::string() : getContentServerUrl() + kConfigFileName;
+}
+
+GameConfig* GameConfig::getInstance() {
+    GameConfig*& slot = instanceSlot();
+    if (!slot) {
+        slot = new GameConfig();
+        slot->retain();  // lives for the rest of the process
+        slot->updateConfigFromServer();
+    }
+    return slot;
+}
+
+void GameConfig::resetForTests() {
+    GameConfig*& slot = instanceSlot();
+    if (slot)
+        slot->release();
+    slot = nullptr;
+    MapManager::setNumberOfLevelsSource(nullptr);  // else the level map would build a new one at once
+}
+
+GameConfig::GameConfig() {
+    isInReview_ = true;
+    numberOfHelp_ = 2;
+    levelPrefix_ = kDefaultLevelPrefix;
+    reviewVersion_.clear();
+    mapVersion_ = DBHelper::getString(kMapVersionKey, "0.0");
+    MLOG("CONFIG_URL = %s", getConfigUrl().c_str());
+    currentGameVersion_ = "Unknown";
+    if (auto version = HostBridge::getInstance()->getGameVersion())
+        currentGameVersion_ = *version;
+    // The level map counts levels with the configuration's number.
+    MapManager::setNumberOfLevelsSource([] { return GameConfig::getInstance()->getNumberOfLevels(); });
+}
+
+void GameConfig::setNumberOfLevels(int n) {
+    numberOfLevels_ = n;
+    DBHelper::saveInt(kNumberOfLevelsKey, n);
+}
+
+void GameConfig::setMapVersion(const std::string& version) {
+    mapVersion_ = version;
+    DBHelper::saveString(kMapVersionKey, version);
+}
+
+void GameConfig::resetDefaultConfigData() {
+    numberOfLevels_ = DBHelper::getInt(kNumberOfLevelsKey, kDefaultNumberOfLevels);
+    chartboostInterstitialPercent_ = 50;
+    admobInterstitialPercent_ = 50;
+    isGotServerConfig_ = false;
+    invite_ = true;
+    numberOfHelp_ = 2;
+    isInReview_ = false;
+}
+
+void GameConfig::updateConfigFromServer() {
+    resetDefaultConfigData();
+    engine::RefPtr<GameConfig> self(this);  // kept alive until the answer is handled
+    engine::HttpClient::getInstance()->get(
+        getConfigUrl(), kRequestTag,
+        [self](engine::HttpClient& client, const engine::HttpResponse& response) {
+            self->onHttpRequestCompleted(&client, &response);
+        });
+}
+
+void GameConfig::onHttpRequestCompleted(engine::HttpClient*, const engine::HttpResponse* response) {
+    if (!response) {
+        MLOG("Load config failed!");
+        informCheckingInternetConnection();
+        return;
+    }
+    if (!response->tag.empty())
+        MLOG("%s completed!", response->tag.c_str());
+    if (!response->succeeded) {
+        MLOG("Load config response failed");
+        MLOG("error buffer: %s", response->errorBuffer.c_str());
+        informCheckingInternetConnection();
+        return;
+    }
+    const bool changed = applyServerText(std::string(response->body.begin(), response->body.end()));
+    if (listener_)
+        listener_->onConfigLoaded(changed);
+    isGotServerConfig_ = true;
+}
+
+bool GameConfig::applyServerText(const std::string& text) {
+    const std::vector<std::string> fields = split(text, '#');
+    MLOG("game version = %s", currentGameVersion_.c_str());
+    isInReview_ = false;
+    if (fields.size() >= 2) {
+        isInReview_ = fields[0] == "true" && fields[1] == currentGameVersion_;
+        reviewVersion_ = fields[1];
+    }
+    if (fields.size() >= 3)
+        chartboostInterstitialPercent_ = toNumber(fields[2]);
+    if (fields.size() >= 4)
+        admobInterstitialPercent_ = toNumber(fields[3]);
+    if (fields.size() >= 5) {
+        int n = toNumber(fields[4]);
+        if (n < 0 || n > kMaxNumberOfLevels) {
+            const int bounded = n < 0 ? 0 : kMaxNumberOfLevels;
+            MLOG("number of levels from the server out of range (%d), using %d", n, bounded);
+            n = bounded;
+        }
+        numberOfLevels_ = n;  // in memory only
+    }
+    if (fields.size() >= 6) {
+        if (isPlainFileNamePart(fields[5])) {
+            levelPrefix_ = fields[5];
+        } else {
+            // The prefix becomes part of a file path: anything but a plain name part could leave the folder.
+            MLOG(
+                "level prefix from the server refused (letters, digits, '_' and '-' only, at most %zu): "
+                "\"%s\"; "
+                "keeping \"%s\"",
+                kMaxLevelPrefixLength, printable(fields[5]).c_str(), levelPrefix_.c_str());
+        }
+    }
+    bool changed = false;
+    if (fields.size() >= 7) {
+        changed = fields[6] != mapVersion_;
+        setMapVersion(fields[6]);
+    }
+    return changed;
+}
+
+void GameConfig::informCheckingInternetConnection() {
+    if (listener_)
+        listener_->onConfigLoaded(false);
+    isGotServerConfig_ = true;
+}
+
+std::vector<std::string> GameConfig::split(const std::string& text, char separator) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(separator, start);
+        if (at == std::string::npos) {
+            fields.push_back(text.substr(start));
+            return fields;
+        }
+        fields.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+int GameConfig::toNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;  // saturate
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool GameConfig::isPlainFileNamePart(const std::string& text) {
+    if (text.size() > kMaxLevelPrefixLength)
+        return false;
+    for (char c : text) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}

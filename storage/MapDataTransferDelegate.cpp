@@ -1,0 +1,66 @@
+#include "storage/MapDataTransferDelegate.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "storage/GameConfig.h"
+#include "storage/LevelFile.h"
+#include "storage/MapLoader.h"
+#include "storage/MapManager.h"
+
+namespace {
+int selectedLevelNumber() {
+    MapPoint* selected = MapManager::getInstance()->getSelected();
+    return selected ? selected->getIndex() : 1;
+}
+}  // namespace
+
+std::string MapDataTransferDelegate::getPath(int n) const {
+    return engine::FileUtils::getInstance()->getWritablePath() + GameConfig::getInstance()->getLevelPrefix() +
+           std::to_string(n) + ".data";
+}
+
+std::string MapDataTransferDelegate::getShippedPath(int n) {
+    return "data/map_" + std::to_string(n) + ".data";
+}
+
+void MapDataTransferDelegate::deliver(const std::string& path) {
+    if (listener_) {
+        listener_->onMapPointLoaded(path);
+    } else {
+        MLOG("level file %s has no receiver", path.c_str());
+    }
+}
+
+void MapDataTransferDelegate::onTransferFailed(const std::string&) {
+    const int n = selectedLevelNumber();
+    std::string path = getPath(n);
+    if (!engine::FileUtils::getInstance()->isFileExist(path))
+        path = getShippedPath(n);
+    deliver(path);
+}
+
+void MapDataTransferDelegate::onTransferSuccess(const std::vector<std::uint8_t>& bytes) {
+    MapLoader* loader = MapLoader::getInstance();
+    const int n = loader->numberLevelDownloadeds() + 1;
+    const std::string path = getPath(n);
+
+    // An error page served as 200, or a cut-off file, must not replace a good copy: it would win over
+    // the shipped file from then on.
+    std::string problem;
+    if (!LevelFile::fromProtectedText(std::string(bytes.begin(), bytes.end()), &problem)) {
+        MLOG("downloaded level %d is not a level file (%s); keeping %s", n, problem.c_str(), path.c_str());
+        onTransferFailed(problem);
+        return;
+    }
+    // A new file renamed into place: a crash leaves the old copy or the new one, never a mix.
+    if (!engine::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size())) {
+        MLOG("can not create file %s", path.c_str());
+        return;
+    }
+    loader->increaseLevelDownloadeds();
+    if (loader->numberLevelDownloadeds() < GameConfig::getInstance()->getNumberOfLevels()) {
+        loader->download();
+        return;
+    }
+    deliver(getPath(selectedLevelNumber()));
+}

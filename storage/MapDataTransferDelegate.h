@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "storage/DataTransferDelegate.h"
+
+// What to do with a level file transfer: store a downloaded level (only when it is a level) and go
+// on with the chain, or deliver the selected level's file to the game.
+class MapDataTransferDelegate : public DataTransferDelegate {
+  public:
+    // The game's side: receives the path of the selected level's file.
+    class Listener {
+      public:
+        virtual ~Listener() = default;
+        virtual void onMapPointLoaded(const std::string& path) = 0;
+    };
+
+    void setListener(Listener* listener) { listener_ = listener; }  // not owned
+    Listener* getListener() const { return listener_; }
+
+    // The downloaded copy of level n: writable directory + level prefix + n + ".data".
+    std::string getPath(int n) const;
+    // The shipped file of level n among the assets: "data/map_<n>.data".
+    static std::string getShippedPath(int n);
+
+    void onTransferSuccess(const std::vector<std::uint8_t>& bytes) override;
+    void onTransferFailed(const std::string& message) override;
+
+  private:
+    void deliver(const std::string& path);
+
+    Listener* listener_ = nullptr;
+};

@@ -1,0 +1,198 @@
+#include "storage/Sqlite3Helper.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::unique_ptr<Sqlite3Helper>& instanceSlot() {
+    static std::unique_ptr<Sqlite3Helper> instance;
+    return instance;
+}
+
+const char* messageOf(sqlite3* handle) {
+    return handle ? sqlite3_errmsg(handle) : "no connection";
+}
+
+// False only when the file is plainly no database (an empty file is an empty database; a busy or
+// locked file is left alone).
+bool readsAsDatabase(sqlite3* handle) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(handle, "PRAGMA schema_version", -1, &statement, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc != SQLITE_NOTADB && rc != SQLITE_CORRUPT;
+}
+}  // namespace
+
+Sqlite3Helper* Sqlite3Helper::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot)
+        slot.reset(new Sqlite3Helper());
+    return slot.get();
+}
+
+Sqlite3Helper::~Sqlite3Helper() {
+    closeConnection();
+}
+
+void Sqlite3Helper::openConnection(const std::string& name) {
+    auto* files = engine::FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + name;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        auto bytes = files->getDataFromFile(name);
+        engine::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size());
+    }
+    closeConnection();
+    int rc = sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK && !readsAsDatabase(handle_)) {
+        // Keep the damaged file for inspection and go on with an empty database, so progress can
+        // be saved again.
+        sqlite3_close(handle_);
+        handle_ = nullptr;
+        std::string aside;
+        for (int n = 1;; ++n) {
+            aside = path + ".damaged-" + std::to_string(n);
+            if (!fs::exists(aside, ec))
+                break;
+        }
+        fs::rename(path, aside, ec);
+        MLOG("%s is not a database; moved it to %s", path.c_str(), aside.c_str());
+        engine::FileUtils::writeFileAtomically(path, "", 0);
+        rc = sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        MLOG("cannot open connection!");
+}
+
+bool Sqlite3Helper::executeUpdate(const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (handle_ == nullptr ||
+        sqlite3_prepare_v2(handle_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        MLOG("erorr running query: %s", messageOf(handle_));
+        sqlite3_finalize(statement);
+        return false;
+    }
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        MLOG("erorr running query: %s", messageOf(handle_));
+        sqlite3_finalize(statement);
+        return false;
+    }
+    sqlite3_finalize(statement);
+    MLOG("ok running query");
+    return true;
+}
+
+SqlObject& Sqlite3Helper::fetchData(SqlObject& table) {
+    const std::string sql = table.toSelectQuery();
+    MLOG("query = %s", sql.c_str());
+    sqlite3_stmt* statement = nullptr;
+    if (handle_ == nullptr ||
+        sqlite3_prepare_v2(handle_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return table;
+    }
+    const int n = sqlite3_column_count(statement);
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            std::unique_ptr<SqlRow> row = table.newRow();
+            for (int i = 0; i < n; ++i) {
+                auto cell = std::make_unique<SqlCell>();
+                const SqlColumn* column = table.columnAt(static_cast<size_t>(i));
+                if (column) {
+                    switch (column->getType()) {
+                        case SqlType::Text: {
+                            const unsigned char* text = sqlite3_column_text(statement, i);
+                            cell->setTextValue(text ? reinterpret_cast<const char*>(text) : "");
+                            break;
+                        }
+                        case SqlType::Integer:
+                            cell->setIntegerValue(sqlite3_column_int(statement, i));
+                            break;
+                        case SqlType::Real:
+                            cell->setRealValue(static_cast<float>(sqlite3_column_double(statement, i)));
+                            break;
+                        case SqlType::Boolean:
+                            cell->setBooleanValue(sqlite3_column_int(statement, i) != 0);
+                            break;
+                    }
+                }
+                row->addCell(std::move(cell));
+            }
+            table.addRow(std::move(row));
+        } else if (rc == SQLITE_DONE) {
+            MLOG("ok select query");
+            break;
+        } else {
+            MLOG("error select query");
+            break;
+        }
+    }
+    MLOG("finish select query");
+    sqlite3_finalize(statement);
+    return table;
+}
+
+SqlObject* Sqlite3Helper::createTableData(SqlObject& table) {
+    const std::string sql = table.toCreateTableQuery();
+    MLOG("createablequery = %s", sql.c_str());
+    return executeUpdate(sql) ? &table : nullptr;
+}
+
+bool Sqlite3Helper::insertData(SqlObject& table, const SqlRow& row) {
+    const std::string sql = table.toInsertQuery(row);
+    MLOG("insertquery = %s", sql.c_str());
+    return executeUpdate(sql);
+}
+
+bool Sqlite3Helper::insertData(SqlObject& table, std::unique_ptr<SqlRow> row) {
+    if (!row)
+        return false;
+    const std::string sql = table.toInsertQuery(*row);
+    row.reset();
+    MLOG("insertquery = %s", sql.c_str());
+    return executeUpdate(sql);
+}
+
+bool Sqlite3Helper::updateData(SqlObject& table, const SqlRow& row) {
+    const std::string sql = table.toUpdateQuery(row);
+    MLOG("updatequery = %s", sql.c_str());
+    return executeUpdate(sql);
+}
+
+bool Sqlite3Helper::updateData(SqlObject& table, std::unique_ptr<SqlRow> row) {
+    if (!row)
+        return false;
+    const std::string sql = table.toUpdateQuery(*row);
+    row.reset();
+    MLOG("updatequery = %s", sql.c_str());
+    return executeUpdate(sql);
+}
+
+bool Sqlite3Helper::deleteData(SqlObject& table, std::unique_ptr<SqlRow>& row) {
+    if (!row)
+        return false;
+    const std::string sql = table.toDeleteQuery(*row);
+    MLOG("deleteQuery = %s", sql.c_str());
+    if (!executeUpdate(sql))
+        return false;
+    table.removeRow(std::move(row));
+    return true;
+}
+
+void Sqlite3Helper::closeConnection() {
+    if (handle_ == nullptr)
+        return;
+    sqlite3_close(handle_);
+    handle_ = nullptr;
+}

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TestImages.h"
+#include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
+#include "engine/LogCapture.h"
+
+using namespace engine;
+
+namespace {
+
+// A short 16-bit stereo WAV tone.
+std::vector<std::uint8_t> wav(int frames) {
+    std::vector<std::uint8_t> b;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b.push_back(std::uint8_t(v));
+        b.push_back(std::uint8_t(v >> 8));
+    };
+    std::uint32_t data = std::uint32_t(frames) * 4;
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + data);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(44100);
+    u32(44100 * 4);
+    u16(4);
+    u16(16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    u32(data);
+    for (int i = 0; i < frames; ++i) {
+        auto s = std::int16_t(8000 * std::sin(i * 0.05));
+        u16(std::uint16_t(s));
+        u16(std::uint16_t(s));
+    }
+    return b;
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = enginetest::makeTempDir();
+        auto bytes = wav(4410);
+        FileUtils::createDirectories(dir + "sounds");
+        FileUtils::writeFileAtomically(dir + "sounds/click.wav", bytes.data(), bytes.size());
+        FileUtils::getInstance()->setAssetRoot(dir);
+        FileUtils::getInstance()->setSearchPaths({});
+    }
+    void TearDown() override {
+        AudioEngine::getInstance()->end();
+        enginetest::removeTree(dir);
+    }
+    std::string dir;
+};
+
+TEST_F(AudioTest, SilentBackendRecordsEveryRequest) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->useSilentBackend();
+    EXPECT_TRUE(audio->isSilent());
+    LogCapture log;
+    int id = audio->playEffect("sounds/click.wav", false, 1.5f, -0.5f, 0.25f);
+    EXPECT_GE(id, 0);
+    EXPECT_EQ(audio->playEffect("sounds/missing.wav"), -1);
+    EXPECT_TRUE(log.contains("sound not found: sounds/missing.wav"));
+    audio->setEffectsVolume(2);  // clamped
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 1);
+
+    audio->playBackgroundMusic("sounds/click.wav");
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->pauseBackgroundMusic();
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->stopBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->playBackgroundMusic("sounds/none.mp3");
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+
+    auto r = audio->recorded();
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_EQ(r[0].kind, AudioRequest::Kind::PlayEffect);
+    EXPECT_EQ(r[0].path, "sounds/click.wav");
+    EXPECT_FLOAT_EQ(r[0].pitch, 1.5f);
+    EXPECT_FLOAT_EQ(r[0].pan, -0.5f);
+    EXPECT_FLOAT_EQ(r[0].gain, 0.25f);
+    EXPECT_EQ(r[0].id, id);
+    EXPECT_EQ(r[1].id, -1);
+    EXPECT_EQ(r[3].kind, AudioRequest::Kind::PlayMusic);
+    EXPECT_TRUE(r[3].loop);
+    EXPECT_EQ(r[5].kind, AudioRequest::Kind::StopMusic);
+}
+
+// With SDL's dummy audio driver a device opens and SDL_mixer really decodes and mixes.
+TEST_F(AudioTest, MixerBackendPlaysEffectsAtAPitchAndMusic) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    if (audio->isSilent()) GTEST_SKIP() << "no audio device (set SDL_AUDIODRIVER=dummy)";
+    audio->preloadEffect("sounds/click.wav");
+    EXPECT_GE(audio->playEffect("sounds/click.wav"), 0);
+    EXPECT_GE(audio->playEffect("sounds/click.wav", false, 1.5f, 0.8f, 0.5f), 0);  // re-sampled copy
+    EXPECT_GE(audio->playEffect("sounds/click.wav", false, 0.5f), 0);
+    audio->stopAllEffects();
+    audio->playBackgroundMusic("sounds/click.wav", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->stopBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->unloadEffect("sounds/click.wav");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestImages.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Menu.h"
+#include "engine/MenuItemImage.h"
+#include "engine/MenuItemToggle.h"
+#include "engine/Scene.h"
+#include "engine/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+
+// Buttons of 40 × 20 design units (80 × 40 pixels at factor 2) from in-memory pictures.
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        enginetest::usePhoneFrame();
+        auto* cache = TextureCache::getInstance();
+        cache->addImageFromMemory("normal.png", enginetest::makePng(80, 40, 0xff0000ff));
+        cache->addImageFromMemory("pressed.png", enginetest::makePng(80, 40, 0x00ff00ff));
+        cache->addImageFromMemory("disabled.png", enginetest::makePng(80, 40, 0x808080ff));
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        menu = Menu::create();
+        menu->setPosition(Vec2::ZERO);
+        scene->addChild(menu);
+    }
+    void TearDown() override { Director::getInstance()->shutdown(); }
+
+    RefPtr<MenuItemImage> button(const std::string& name, const Vec2& at) {
+        auto b = MenuItemImage::create("normal.png", "pressed.png", "disabled.png",
+                                       [this, name](Ref*) { taps.push_back(name); });
+        b->setPosition(at);
+        menu->addChild(b);
+        return b;
+    }
+    EventDispatcher* input() { return Director::getInstance()->getEventDispatcher(); }
+
+    RefPtr<Scene> scene;
+    RefPtr<Menu> menu;
+    std::vector<std::string> taps;
+};
+
+TEST_F(MenuTest, TapActivatesTheButtonUnderTheFinger) {
+    auto a = button("a", Vec2(100, 100));
+    auto b = button("b", Vec2(200, 100));
+    EXPECT_EQ(a->getContentSize(), Size(40, 20));
+    input()->tap(Vec2(119, 109));  // inside a, near its corner
+    input()->tap(Vec2(200, 100));
+    input()->tap(Vec2(150, 100));  // between the buttons
+    EXPECT_EQ(taps, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(MenuTest, PressShowsSelectedImageAndMovingOffCancelsTheTap) {
+    auto a = button("a", Vec2(100, 100));
+    auto b = button("b", Vec2(200, 100));
+    input()->dispatchTouchBegan(0, Vec2(100, 100));
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_TRUE(a->getSelectedImage()->isVisible());
+    EXPECT_FALSE(a->getNormalImage()->isVisible());
+    input()->dispatchTouchMoved(0, Vec2(150, 150));  // off the button
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_TRUE(a->getNormalImage()->isVisible());
+    input()->dispatchTouchEnded(0, Vec2(150, 150));
+    EXPECT_TRUE(taps.empty());
+
+    // Sliding from a onto b and lifting there activates b, not a.
+    input()->swipe(Vec2(100, 100), Vec2(200, 100));
+    EXPECT_EQ(taps, std::vector<std::string>{"b"});
+    EXPECT_FALSE(b->isSelected());
+}
+
+TEST_F(MenuTest, DisabledHiddenAndCoveredButtons) {
+    auto a = button("a", Vec2(100, 100));
+    a->setEnabled(false);
+    EXPECT_TRUE(a->getDisabledImage()->isVisible());
+    input()->tap(Vec2(100, 100));
+    a->setEnabled(true);
+    a->setVisible(false);
+    input()->tap(Vec2(100, 100));
+    a->setVisible(true);
+    menu->setVisible(false);
+    input()->tap(Vec2(100, 100));
+    EXPECT_TRUE(taps.empty());
+    menu->setVisible(true);
+
+    // A menu drawn above swallows the tap for its own button at the same place.
+    RefPtr<Menu> popup = Menu::create();
+    popup->setPosition(Vec2::ZERO);
+    auto cover = MenuItemImage::create("normal.png", "pressed.png", [this](Ref*) { taps.push_back("cover"); });
+    cover->setPosition(Vec2(100, 100));
+    popup->addChild(cover);
+    scene->addChild(popup, 10);
+    input()->tap(Vec2(100, 100));
+    EXPECT_EQ(taps, std::vector<std::string>{"cover"});
+}
+
+TEST_F(MenuTest, HitTestFollowsScaleAndRotationOfTheMenu) {
+    auto a = button("a", Vec2(0, 0));
+    menu->setPosition(Vec2(100, 300));
+    menu->setScale(2);
+    input()->tap(Vec2(100 + 38, 300));  // 19 units right in menu space: inside the 20-unit half width
+    menu->setRotation(90);              // the wide button now stands upright on screen
+    input()->tap(Vec2(100 + 38, 300));  // outside now
+    input()->tap(Vec2(100, 300 - 38));  // inside
+    EXPECT_EQ(taps, (std::vector<std::string>{"a", "a"}));
+}
+
+TEST_F(MenuTest, ToggleCyclesItsItemsBeforeCallingBack) {
+    std::vector<unsigned> seen;
+    auto on = MenuItemImage::create("normal.png", "pressed.png");
+    auto off = MenuItemImage::create("disabled.png", "pressed.png");
+    RefPtr<MenuItemToggle> toggle;
+    toggle = MenuItemToggle::createWithCallback([&](Ref*) { seen.push_back(toggle->getSelectedIndex()); },
+                                                {on, off});
+    toggle->setPosition(Vec2(50, 50));
+    menu->addChild(toggle);
+    EXPECT_EQ(toggle->getSelectedItem(), on.get());
+    input()->tap(Vec2(50, 50));
+    input()->tap(Vec2(50, 50));
+    input()->tap(Vec2(50, 50));
+    EXPECT_EQ(seen, (std::vector<unsigned>{1, 0, 1}));
+    EXPECT_EQ(toggle->getSelectedItem(), off.get());
+    toggle->setSelectedIndex(0);
+    EXPECT_EQ(on->getParent(), toggle.get());
+    EXPECT_EQ(off->getParent(), nullptr);
+}
+
+TEST_F(MenuTest, CallbackMayReplaceTheSceneAndDropTheMenu) {
+    button("a", Vec2(100, 100));
+    menu->setTag(1);
+    menu = nullptr;
+    auto* m = static_cast<Menu*>(scene->getChildByTag(1));
+    auto b = MenuItemImage::create("normal.png", "", [&](Ref*) {
+        scene->removeAllChildren();  // the menu and this button lose their last owner here
+        taps.push_back("gone");
+    });
+    b->setPosition(Vec2(300, 300));
+    m->addChild(b);
+    b = nullptr;
+    input()->tap(Vec2(300, 300));
+    EXPECT_EQ(taps, std::vector<std::string>{"gone"});
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TestImages.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
+#include "engine/View.h"
+
+using namespace engine;
+
+namespace {
+
+// Frames of the phone profile drawn offscreen; pixels read back and checked at known points.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        enginetest::usePhoneFrame();
+        Director* d = Director::getInstance();
+        d->setView(View::createOffscreen(Size(750, 1334)));
+        scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)), -10);
+        d->runWithScene(scene);
+        auto* cache = TextureCache::getInstance();
+        cache->addImageFromMemory("split.png", enginetest::makeSplitPng(100, 50, 0xff0000ff, 0x00ff00ff));
+        cache->addImageFromMemory("white.png", enginetest::makePng(200, 40, 0xffffffff));
+    }
+    void TearDown() override { Director::getInstance()->shutdown(); }
+
+    // Pixel (x, y) of the frame, top-left origin, as 0xRRGGBBAA.
+    std::uint32_t pixel(int x, int y) {
+        if (pixels.empty()) {
+            View* v = Director::getInstance()->getView();
+            EXPECT_TRUE(v->readPixels(pixels, width, height));
+        }
+        const std::uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    }
+    void frame() {
+        pixels.clear();
+        Director::getInstance()->mainLoop(0);
+    }
+    static int channel(std::uint32_t px, int i) { return int((px >> (24 - 8 * i)) & 0xff); }
+
+    RefPtr<Scene> scene;
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+constexpr std::uint32_t kRed = 0xff0000ff, kGreen = 0x00ff00ff, kBlue = 0x0000ffff;
+
+TEST_F(RenderTest, SpritesLandWhereDesignUnitsSayWithTheirTransform) {
+    // 100 × 50 pixels = 50 × 25 design units, centred at design (100, 600) = frame pixel (200, 134).
+    auto s = Sprite::create("split.png");
+    s->setPosition(100, 600);
+    scene->addChild(s);
+    frame();
+    EXPECT_EQ(width, 750);
+    EXPECT_EQ(height, 1334);
+    EXPECT_EQ(pixel(200 - 30, 134), kRed);  // left half of the picture on the left
+    EXPECT_EQ(pixel(200 + 30, 134), kGreen);
+    EXPECT_EQ(pixel(200 + 60, 134), kBlue);  // past its right edge
+    EXPECT_EQ(pixel(200, 134 + 30), kBlue);  // below its bottom edge
+    EXPECT_EQ(pixel(10, 10), kBlue);
+
+    s->setRotation(90);  // clockwise: the left half now points up
+    s->setScale(2);
+    frame();
+    EXPECT_EQ(pixel(200, 134 - 60), kRed);
+    EXPECT_EQ(pixel(200, 134 + 60), kGreen);
+    EXPECT_EQ(pixel(200 + 40, 134), kBlue);  // 2 × 25 units wide now: 100 pixels across, ±50
+    EXPECT_NE(pixel(200 + 20, 134), kBlue);
+}
+
+TEST_F(RenderTest, TintOpacityAndCascadeToChildren) {
+    auto s = Sprite::create("white.png");
+    s->setPosition(100, 300);
+    s->setColor(Color3B(255, 255, 0));
+    scene->addChild(s);
+    auto half = Sprite::create("white.png");
+    half->setPosition(300, 300);
+    half->setColor(Color3B(255, 0, 0));
+    half->setOpacity(128);
+    scene->addChild(half);
+    auto parent = Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->setOpacity(0);
+    auto hiddenByParent = Sprite::create("white.png");
+    hiddenByParent->setPosition(100, 100);
+    parent->addChild(hiddenByParent);
+    scene->addChild(parent);
+    frame();
+    int y = 1334 - 600;
+    EXPECT_EQ(pixel(200, y), 0xffff00ffu);
+    std::uint32_t blend = pixel(600, y);
+    EXPECT_NEAR(channel(blend, 0), 128, 3);
+    EXPECT_NEAR(channel(blend, 2), 127, 3);
+    EXPECT_EQ(pixel(200, 1334 - 200), kBlue);
+}
+
+TEST_F(RenderTest, BarProgressDrawsItsShareFromTheMidpoint) {
+    auto bar = ProgressTimer::create(Sprite::create("white.png"));  // 100 × 20 units
+    bar->setMidpoint(Vec2(0, 0));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(25);
+    bar->setPosition(187.5f, 333.5f);  // frame centre (375, 667)
+    scene->addChild(bar);
+    frame();
+    // Bar spans frame x 275..475; 25 % fills 275..325.
+    EXPECT_EQ(pixel(290, 667), 0xffffffffu);
+    EXPECT_EQ(pixel(340, 667), kBlue);
+    EXPECT_EQ(pixel(460, 667), kBlue);
+    Rect f = bar->visibleFraction();
+    EXPECT_FLOAT_EQ(f.size.width, 0.25f);
+    EXPECT_FLOAT_EQ(f.size.height, 1.0f);
+    bar->setMidpoint(Vec2(1, 0));  // fills from the right
+    frame();
+    EXPECT_EQ(pixel(460, 667), 0xffffffffu);
+    EXPECT_EQ(pixel(290, 667), kBlue);
+}
+
+TEST_F(RenderTest, DrawNodeRectanglesAndClear) {
+    auto d = DrawNode::create();
+    d->drawSolidRect(Vec2(20, 20), Vec2(10, 10), Color4F(0, 1, 0, 1));  // corners in any order
+    scene->addChild(d, 1000);
+    frame();
+    EXPECT_EQ(pixel(30, 1334 - 30), kGreen);
+    EXPECT_EQ(pixel(50, 1334 - 30), kBlue);
+    d->clear();
+    frame();
+    EXPECT_EQ(pixel(30, 1334 - 30), kBlue);
+}
+
+TEST_F(RenderTest, LabelRendersTextInItsColour) {
+    std::string font = enginetest::systemFont();
+    if (font.empty()) GTEST_SKIP() << "no TrueType font on this machine";
+    auto l = Label::createWithTTF("HH", font, 40);
+    ASSERT_GT(l->getContentSize().width, 20);
+    EXPECT_NEAR(l->getContentSize().height, l->getTexture()->getPixelsHigh() / 2.0f, 0.01);
+    l->setColor(Color3B(255, 0, 0));
+    l->setPosition(187.5f, 333.5f);
+    scene->addChild(l);
+    frame();
+    // Somewhere in the text's box there are red pixels (the strokes) and blue (the gaps).
+    Rect box = l->getBoundingBox();
+    int reds = 0, blues = 0;
+    for (int x = int(box.getMinX() * 2); x < int(box.getMaxX() * 2); x += 2)
+        for (int y = int(1334 - box.getMaxY() * 2); y < int(1334 - box.getMinY() * 2); y += 2) {
+            std::uint32_t p = pixel(x, y);
+            reds += p == kRed;
+            blues += p == kBlue;
+        }
+    EXPECT_GT(reds, 50);
+    EXPECT_GT(blues, 50);
+    std::string before = l->getString();
+    l->setString("");
+    EXPECT_EQ(l->getContentSize(), Size::ZERO);
+}
+
+TEST_F(RenderTest, ScreenshotWritesAPngOfTheFrame) {
+    auto s = Sprite::create("split.png");
+    s->setPosition(100, 600);
+    scene->addChild(s);
+    frame();
+    std::string dir = enginetest::makeTempDir();
+    ASSERT_TRUE(Director::getInstance()->getView()->saveScreenshot(dir + "shot.png"));
+    auto bytes = FileUtils::getInstance()->getDataFromFile(dir + "shot.png");
+    auto shot = Texture2D::createWithImageData(bytes.data(), bytes.size());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->getPixelsWide(), 750);
+    EXPECT_EQ(shot->pixelAt(170, 134), kRed);
+    EXPECT_EQ(shot->pixelAt(10, 10), kBlue);
+    enginetest::removeTree(dir);
+}
+
+TEST_F(RenderTest, QuadsOfOneTextureShareABatch) {
+    for (int i = 0; i < 10; ++i) {
+        auto s = Sprite::create("split.png");
+        s->setPosition(float(20 + i * 30), 500);
+        scene->addChild(s);
+    }
+    scene->addChild(Sprite::create("white.png"));
+    frame();
+    Renderer& r = Director::getInstance()->getView()->getRenderer();
+    EXPECT_EQ(r.getQuadCount(), 12u);  // background + 11 sprites
+    EXPECT_EQ(r.getBatchCount(), 3u);  // background, the ten, the white one
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "TestImages.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace enginetest {
+
+namespace {
+SDL_Surface* surface(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32); }
+
+void put(SDL_Surface* s, int x, int y, std::uint32_t rgba) {
+    auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    p[0] = std::uint8_t(rgba >> 24);
+    p[1] = std::uint8_t(rgba >> 16);
+    p[2] = std::uint8_t(rgba >> 8);
+    p[3] = std::uint8_t(rgba);
+}
+
+std::vector<std::uint8_t> encode(SDL_Surface* s, bool jpeg) {
+    std::vector<std::uint8_t> buf(size_t(s->w) * size_t(s->h) * 4 + 65536);
+    SDL_RWops* rw = SDL_RWFromMem(buf.data(), int(buf.size()));
+    int rc = jpeg ? IMG_SaveJPG_RW(s, rw, 0, 95) : IMG_SavePNG_RW(s, rw, 0);
+    Sint64 size = SDL_RWtell(rw);
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    if (rc != 0 || size <= 0) return {};
+    buf.resize(size_t(size));
+    return buf;
+}
+}  // namespace
+
+std::vector<std::uint8_t> makePng(int w, int h, std::uint32_t rgba) { return makeSplitPng(w, h, rgba, rgba); }
+
+std::vector<std::uint8_t> makeSplitPng(int w, int h, std::uint32_t left, std::uint32_t right) {
+    SDL_Surface* s = surface(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) put(s, x, y, x < w / 2 ? left : right);
+    return encode(s, false);
+}
+
+std::vector<std::uint8_t> makeJpeg(int w, int h, std::uint32_t rgba) {
+    SDL_Surface* s = surface(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) put(s, x, y, rgba | 0xff);
+    return encode(s, true);
+}
+
+std::string makeTempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mimbo-engine-XXXXXX").string();
+    char* d = mkdtemp(tmpl.data());
+    return d ? std::string(d) + "/" : std::string();
+}
+
+void removeTree(const std::string& dir) {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+}
+
+void usePhoneFrame() {
+    engine::Director* d = engine::Director::getInstance();
+    d->setFrameSize(engine::Size(750, 1334));
+    d->setDesignResolutionSize(375, 667);
+    d->setContentScaleFactor(2);
+}
+
+std::string systemFont() {
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"})
+        if (std::filesystem::exists(p)) return p;
+    return "";
+}
+
+}  // namespace enginetest

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+
+namespace enginetest {
+
+// Encoded picture bytes of a w × h image whose pixel (x, y) (top left origin) is fill(x, y) as RGBA.
+std::vector<std::uint8_t> makePng(int w, int h, std::uint32_t rgba);
+std::vector<std::uint8_t> makeJpeg(int w, int h, std::uint32_t rgba);
+// Left half one colour, right half another (to check orientation).
+std::vector<std::uint8_t> makeSplitPng(int w, int h, std::uint32_t left, std::uint32_t right);
+
+// A fresh temporary directory, removed by the caller's fixture.
+std::string makeTempDir();
+void removeTree(const std::string& dir);
+
+// The phone frame used throughout the tests: 750 × 1334 pixels, design 375 × 667, factor 2.
+void usePhoneFrame();
+
+// A font that SDL_ttf can open, or "" when the machine has none.
+std::string systemFont();
+
+}  // namespace enginetest

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TestImages.h"
+#include "engine/FileUtils.h"
+#include "engine/LogCapture.h"
+#include "engine/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+
+// Decoding needs no window: nothing here starts SDL's video.
+TEST(TextureTest, DecodesPngAndJpegFromMemoryWithoutAWindow) {
+    auto* cache = TextureCache::getInstance();
+    auto png = cache->addImageFromMemory("pic/a.png", enginetest::makeSplitPng(8, 4, 0xff000080, 0x0000ffff));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->getPixelsWide(), 8);
+    EXPECT_EQ(png->getPixelsHigh(), 4);
+    EXPECT_EQ(png->pixelAt(0, 0), 0xff000080u);  // straight alpha kept
+    EXPECT_EQ(png->pixelAt(7, 3), 0x0000ffffu);
+    EXPECT_EQ(cache->getTextureForKey("pic/a.png"), png);
+
+    auto jpg = cache->addImageFromMemory("pic/b.jpg", enginetest::makeJpeg(16, 16, 0x20c040ff));
+    ASSERT_TRUE(jpg);
+    std::uint32_t p = jpg->pixelAt(8, 8);
+    EXPECT_NEAR(int(p >> 24), 0x20, 6);
+    EXPECT_NEAR(int((p >> 16) & 0xff), 0xc0, 6);
+    EXPECT_EQ(p & 0xff, 0xffu);
+}
+
+TEST(TextureTest, BadBytesAndMissingFilesAnswerNullWithALogLine) {
+    LogCapture log;
+    auto* cache = TextureCache::getInstance();
+    const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(cache->addImageFromMemory("junk", junk, sizeof junk));
+    EXPECT_FALSE(cache->addImageFromMemory("empty", nullptr, 0));
+    EXPECT_FALSE(cache->hasTexture("junk"));
+    EXPECT_TRUE(log.contains("junk"));
+    EXPECT_FALSE(cache->addImage("nowhere/none.png"));
+    EXPECT_TRUE(log.contains("image not found: nowhere/none.png"));
+}
+
+TEST(TextureTest, AddImageLooksUpSearchPathsAndCachesByName) {
+    std::string dir = enginetest::makeTempDir();
+    FileUtils* files = FileUtils::getInstance();
+    FileUtils::createDirectories(dir + "iphone6");
+    FileUtils::createDirectories(dir + "common");
+    auto red = enginetest::makePng(2, 2, 0xff0000ff), blue = enginetest::makePng(2, 2, 0x0000ffff);
+    FileUtils::writeFileAtomically(dir + "common/x.png", red.data(), red.size());
+    FileUtils::writeFileAtomically(dir + "iphone6/x.png", blue.data(), blue.size());
+    files->setAssetRoot(dir);
+    files->setSearchPaths({"iphone6", "common"});
+    auto* cache = TextureCache::getInstance();
+    auto t = cache->addImage("x.png");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->pixelAt(0, 0), 0x0000ffffu);  // the first search path wins
+    EXPECT_EQ(cache->addImage("x.png"), t);    // same object from the cache
+    cache->removeTextureForKey("x.png");
+    EXPECT_FALSE(cache->getTextureForKey("x.png"));
+    enginetest::removeTree(dir);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/HttpClient.h"
+#include "tests/http/TestHttpServer.h"
+
+using engine::HttpClient;
+using engine::HttpResponse;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Dispatches on this (the main) thread until `count` answers have arrived or the deadline passes.
+std::vector<HttpResponse> collect(HttpClient* client, const std::vector<std::string>& urls,
+                                  std::chrono::seconds deadline = 10s) {
+    std::vector<HttpResponse> answers;
+    for (const auto& url : urls) {
+        client->get(url, "tag:" + url,
+                    [&answers](HttpClient&, const HttpResponse& r) { answers.push_back(r); });
+    }
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (answers.size() < urls.size() && std::chrono::steady_clock::now() < end) {
+        client->waitForResponse(50ms);
+        client->dispatchResponses();
+    }
+    return answers;
+}
+
+std::string text(const HttpResponse& r) {
+    return std::string(r.body.begin(), r.body.end());
+}
+
+}  // namespace
+
+TEST(HttpClient, ServesBodiesAndStatusesFromARealServer) {
+    mimbo_test::TempDir dir;
+    const std::string binary("a\0b\r\n\xff#end", 9);
+    dir.write("ok.bin", binary);
+    dir.write("sub/empty.txt", "");
+    auto server = mimbo_test::TestHttpServer::serveDirectory(dir.path());
+    auto* client = HttpClient::getInstance();
+
+    auto answers = collect(client, {server->baseUrl() + "ok.bin", server->baseUrl() + "missing.txt",
+                                    server->baseUrl() + "sub/empty.txt"});
+    ASSERT_EQ(answers.size(), 3u);
+    // One worker, so answers come in the order of the requests.
+    EXPECT_TRUE(answers[0].succeeded);
+    EXPECT_EQ(answers[0].statusCode, 200);
+    EXPECT_EQ(text(answers[0]), binary);
+    EXPECT_EQ(answers[0].tag, "tag:" + server->baseUrl() + "ok.bin");
+    EXPECT_TRUE(answers[0].errorBuffer.empty());
+
+    EXPECT_FALSE(answers[1].succeeded);
+    EXPECT_EQ(answers[1].statusCode, 404);
+    EXPECT_NE(answers[1].errorBuffer.find("404"), std::string::npos);
+
+    EXPECT_TRUE(answers[2].succeeded);
+    EXPECT_TRUE(answers[2].body.empty());
+    EXPECT_EQ(client->pendingCount(), 0u);
+}
+
+TEST(HttpClient, CallbacksRunOnlyInDispatchOnTheCallingThread) {
+    mimbo_test::TempDir dir;
+    dir.write("a.txt", "A");
+    auto server = mimbo_test::TestHttpServer::serveDirectory(dir.path());
+    auto* client = HttpClient::getInstance();
+    int calls = 0;
+    std::thread::id ranOn;
+    client->get(server->baseUrl() + "a.txt", "t", [&](HttpClient&, const HttpResponse&) {
+        ++calls;
+        ranOn = std::this_thread::get_id();
+    });
+    ASSERT_TRUE(client->waitForResponse(10s));
+    EXPECT_EQ(calls, 0);  // the answer waits for the main thread
+    EXPECT_EQ(client->pendingCount(), 1u);
+    client->dispatchResponses();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    client->dispatchResponses();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(HttpClient, ACallbackMaySendTheNextRequest) {
+    mimbo_test::TempDir dir;
+    dir.write("1.txt", "one");
+    dir.write("2.txt", "two");
+    auto server = mimbo_test::TestHttpServer::serveDirectory(dir.path());
+    auto* client = HttpClient::getInstance();
+    std::vector<std::string> got;
+    client->get(server->baseUrl() + "1.txt", "first", [&](HttpClient& c, const HttpResponse& r) {
+        got.push_back(text(r));
+        c.get(server->baseUrl() + "2.txt", "second",
+              [&](HttpClient&, const HttpResponse& r2) { got.push_back(r2.tag + "=" + text(r2)); });
+    });
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (got.size() < 2 && std::chrono::steady_clock::now() < end) {
+        client->waitForResponse(50ms);
+        client->dispatchResponses();
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"one", "second=two"}));
+}
+
+TEST(HttpClient, AServerThatNeverAnswersEndsAsAFailureAtTheTimeout) {
+    auto server = mimbo_test::TestHttpServer::silent();
+    auto* client = HttpClient::getInstance();
+    client->setConnectTimeout(1000ms);
+    client->setTimeout(1000ms);
+    auto answers = collect(client, {server->baseUrl() + "config.txt"}, 8s);
+    ASSERT_EQ(answers.size(), 1u);  // ended well before the 8 s of waiting
+    EXPECT_FALSE(answers[0].succeeded);
+    EXPECT_EQ(answers[0].statusCode, 0);
+    EXPECT_NE(answers[0].errorBuffer.find("imed out"), std::string::npos) << answers[0].errorBuffer;
+}
+
+TEST(HttpClient, NoServerAndBadAddressesFail) {
+    auto* client = HttpClient::getInstance();
+    client->setConnectTimeout(2000ms);
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(mimbo_test::TestHttpServer::unusedPort()) + "/x";
+    auto answers = collect(client, {refused, "not a url", "ftp://127.0.0.1/x", ""});
+    ASSERT_EQ(answers.size(), 4u);
+    for (const auto& a : answers) {
+        EXPECT_FALSE(a.succeeded) << a.url;
+        EXPECT_FALSE(a.errorBuffer.empty()) << a.url;
+        EXPECT_TRUE(a.body.empty()) << a.url;
+    }
+}
+
+TEST(HttpClient, BodiesOverTheCapFail) {
+    mimbo_test::TempDir dir;
+    dir.write("big.txt", std::string(5000, 'x'));
+    dir.write("fits.txt", std::string(1000, 'y'));
+    auto server = mimbo_test::TestHttpServer::serveDirectory(dir.path());
+    auto* client = HttpClient::getInstance();
+    client->setMaxBodySize(1000);
+    auto answers = collect(client, {server->baseUrl() + "big.txt", server->baseUrl() + "fits.txt",
+                                    "file://" + dir.str() + "big.txt"});
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_FALSE(answers[0].succeeded);
+    EXPECT_TRUE(answers[0].body.empty());
+    EXPECT_TRUE(answers[1].succeeded);
+    EXPECT_EQ(answers[1].body.size(), 1000u);
+    EXPECT_FALSE(answers[2].succeeded);
+}
+
+TEST(HttpClient, FileUrlsAreRead) {
+    mimbo_test::TempDir dir;
+    dir.write("level.data", "ABCDEF");
+    auto* client = HttpClient::getInstance();
+    auto answers =
+        collect(client, {"file://" + dir.str() + "level.data", "file://" + dir.str() + "none.data"});
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[0].succeeded);
+    EXPECT_EQ(text(answers[0]), "ABCDEF");
+    EXPECT_FALSE(answers[1].succeeded);
+    EXPECT_FALSE(answers[1].errorBuffer.empty());
+}

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "ServicesTestEnv.h"
+#include "storage/DBHelper.h"
+#include "storage/GameConfig.h"
+
+namespace {
+
+class ConfigListener : public GameConfig::Listener {
+public:
+    void onConfigLoaded(bool changed) override {
+        calls.push_back(changed);
+        flagWhenCalled = GameConfig::getInstance()->getIsGotServerConfig();
+    }
+    std::vector<bool> calls;
+    bool flagWhenCalled = true;
+};
+
+class GameConfigTest : public ServicesTest {
+protected:
+    void TearDown() override {
+        GameConfig::resetForTests();
+        ServicesTest::TearDown();
+    }
+
+    // One start of the game against base URL: builds the configuration and waits for its answer.
+    GameConfig* start(const std::string& baseUrl, std::optional<std::string> version = "1.0.3") {
+        HostBridge::install(std::make_unique<RecordingHostBridge>(version));
+        GameConfig::resetForTests();
+        GameConfig::setContentServerUrl(baseUrl);
+        listener = ConfigListener();
+        GameConfig* config = GameConfig::getInstance();
+        EXPECT_FALSE(config->getIsGotServerConfig());
+        config->setListener(&listener);
+        EXPECT_TRUE(pumpUntil([config] { return config->getIsGotServerConfig(); })) << "no answer from " << baseUrl;
+        config->setListener(nullptr);
+        EXPECT_EQ(listener.calls.size(), 1u);
+        EXPECT_FALSE(listener.flagWhenCalled) << "the flag rises after the listener was told";
+        return config;
+    }
+
+    void expectDefaults(GameConfig* config, int levels = 48) {
+        EXPECT_FALSE(config->getIsInReview());
+        EXPECT_EQ(config->getChartboostInterstitialPercent(), 50);
+        EXPECT_EQ(config->getAdmobInterstitialPercent(), 50);
+        EXPECT_EQ(config->getNumberOfLevels(), levels);
+        EXPECT_EQ(config->getLevelPrefix(), "map_");
+        EXPECT_EQ(config->getReviewVersion(), "");
+        EXPECT_EQ(config->getMapVersion(), "0.0");
+        EXPECT_EQ(listener.calls, std::vector<bool>{false});
+    }
+
+    ConfigListener listener;
+};
+
+struct TextCase {
+    const char* name;
+    std::string body;
+    std::string version;
+    std::string storedMapVersion;  // "" = key absent
+    bool review;
+    int chartboost;
+    int admob;
+    int levels;
+    std::string prefix;
+    std::string reviewVersion;
+    bool changed;
+    std::string mapVersionAfter;
+};
+
+}  // namespace
+
+TEST_F(GameConfigTest, ServerTextsSetTheFieldsTheyHave) {
+    const std::string full = "true#1.0.3#40#60#96#map_#2";
+    const std::vector<TextCase> cases = {
+        {"in review", full, "1.0.3", "", true, 40, 60, 96, "map_", "1.0.3", true, "2"},
+        {"other version", full, "1.0.4", "", false, 40, 60, 96, "map_", "1.0.3", true, "2"},
+        {"next start", full, "1.0.3", "2", true, 40, 60, 96, "map_", "1.0.3", false, "2"},
+        {"review needs exact true", "True#1.0.3#40#60#96#map_#2", "1.0.3", "", false, 40, 60, 96, "map_", "1.0.3",
+         true, "2"},
+        {"short text", "false#x#10", "1.0.3", "", false, 10, 50, 48, "map_", "x", false, "0.0"},
+        {"one field", "true", "1.0.3", "", false, 50, 50, 48, "map_", "", false, "0.0"},
+        {"empty body", "", "1.0.3", "", false, 50, 50, 48, "map_", "", false, "0.0"},
+        {"six empty fields", "#####", "1.0.3", "", false, 0, 0, 0, "", "", false, "0.0"},
+        {"seven empty fields", "######", "1.0.3", "", false, 0, 0, 0, "", "", true, ""},
+        {"line break is part of the version", full + "\n", "1.0.3", "", true, 40, 60, 96, "map_", "1.0.3", true,
+         "2\n"},
+        {"same body with line break next start", full + "\n", "1.0.3", "2\n", true, 40, 60, 96, "map_", "1.0.3", false,
+         "2\n"},
+        {"numbers: blanks, signs, junk", "false#x# +42abc#-7#\t12 levels#lv_#v3", "1.0.3", "v3", false, 42, -7, 12,
+         "lv_", "x", false, "v3"},
+        {"huge percentage saturates", "false#x#99999999999999999999#-99999999999999999999#5#p#1", "1.0.3", "", false,
+         2147483647, -2147483648, 5, "p", "x", true, "1"},
+        {"trailing separator", "false#x#1#2#3#lv-2#", "1.0.3", "", false, 1, 2, 3, "lv-2", "x", true, ""},
+    };
+    mimbo_test::TempDir site;
+    for (size_t i = 0; i < cases.size(); ++i) site.write("c" + std::to_string(i) + "/config-android.txt", cases[i].body);
+    auto server = mimbo_test::TestHttpServer::serveDirectory(site.path());
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TextCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        // A new installation per case, with the stored level-set version of the case.
+        mimbo_test::TempDir dir;
+        engine::FileUtils::getInstance()->setWritablePath(dir.str());
+        engine::UserDefault::resetForTests();
+        if (!c.storedMapVersion.empty()) DBHelper::saveString("map-version", c.storedMapVersion);
+
+        GameConfig* config = start(server->baseUrl() + "c" + std::to_string(i) + "/", c.version);
+        EXPECT_EQ(config->getIsInReview(), c.review);
+        EXPECT_EQ(config->getChartboostInterstitialPercent(), c.chartboost);
+        EXPECT_EQ(config->getAdmobInterstitialPercent(), c.admob);
+        EXPECT_EQ(config->getNumberOfLevels(), c.levels);
+        EXPECT_EQ(config->getLevelPrefix(), c.prefix);
+        EXPECT_EQ(config->getReviewVersion(), c.reviewVersion);
+        EXPECT_EQ(listener.calls, std::vector<bool>{c.changed});
+        EXPECT_EQ(config->getMapVersion(), c.mapVersionAfter);
+        EXPECT_EQ(DBHelper::getString("map-version", "absent"), c.mapVersionAfter == "0.0" && c.storedMapVersion.empty()
+                                                                    ? "absent"
+                                                                    : c.mapVersionAfter);
+        // The server's number of levels lives in memory only.
+        EXPECT_EQ(DBHelper::getInt("number-of-levels", -1), -1);
+        engine::UserDefault::resetForTests();
+    }
+}
+
+TEST_F(GameConfigTest, UnsafePrefixesAndLevelCountsAreRefusedWithALogLine) {
+    struct Case {
+        std::string body;
+        std::string prefix;
+        int levels;
+        const char* logged;  // nullptr: nothing refused
+    };
+    const std::vector<Case> cases = {
+        {"f#v#1#1#12#../../etc/x#2", "map_", 12, "level prefix from the server refused"},
+        {"f#v#1#1#12#/tmp/abs_#2", "map_", 12, "level prefix from the server refused"},
+        {"f#v#1#1#12#lv_\n", "map_", 12, "level prefix from the server refused"},
+        {"f#v#1#1#12#" + std::string(33, 'a') + "#2", "map_", 12, "level prefix from the server refused"},
+        {"f#v#1#1#12#" + std::string(32, 'a') + "#2", std::string(32, 'a'), 12, nullptr},
+        {"f#v#1#1#12#Lv-9_x#2", "Lv-9_x", 12, nullptr},
+        {"f#v#1#1#-5#map_#2", "map_", 0, "number of levels from the server out of range (-5), using 0"},
+        {"f#v#1#1#1000#map_#2", "map_", 999, "number of levels from the server out of range (1000), using 999"},
+        {"f#v#1#1#99999999999#map_#2", "map_", 999, "out of range (2147483647), using 999"},
+        {"f#v#1#1#999#map_#2", "map_", 999, nullptr},
+    };
+    mimbo_test::TempDir site;
+    for (size_t i = 0; i < cases.size(); ++i) site.write("c" + std::to_string(i) + "/config-android.txt", cases[i].body);
+    auto server = mimbo_test::TestHttpServer::serveDirectory(site.path());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].body);
+        log.clear();
+        GameConfig* config = start(server->baseUrl() + "c" + std::to_string(i) + "/");
+        EXPECT_EQ(config->getLevelPrefix(), cases[i].prefix);
+        EXPECT_EQ(config->getNumberOfLevels(), cases[i].levels);
+        if (cases[i].logged) {
+            EXPECT_TRUE(log.contains(cases[i].logged));
+        } else {
+            EXPECT_FALSE(log.contains("refused"));
+            EXPECT_FALSE(log.contains("out of range"));
+        }
+    }
+    // Control characters of a refused prefix are not written raw into the log.
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
+TEST_F(GameConfigTest, AnswerIsLoggedAndTheStoredLevelCountIsTheDefault) {
+    DBHelper::saveInt("number-of-levels", 30);
+    mimbo_test::TempDir site;
+    site.write("config-android.txt", "false#x#10");
+    auto server = mimbo_test::TestHttpServer::serveDirectory(site.path());
+    GameConfig* config = start(server->baseUrl(), std::nullopt);
+    EXPECT_EQ(config->getCurrentGameVersion(), "Unknown");
+    EXPECT_EQ(config->getNumberOfLevels(), 30);
+    EXPECT_TRUE(log.contains("CONFIG_URL = " + server->baseUrl() + "config-android.txt"));
+    EXPECT_EQ(log.count("SFS_CONFIG completed!"), 1u);
+    EXPECT_EQ(log.count("game version = Unknown"), 1u);
+    config->setNumberOfLevels(40);
+    EXPECT_EQ(DBHelper::getInt("number-of-levels", -1), 40);
+}
+
+TEST_F(GameConfigTest, FailuresReportNoChangeAndKeepEveryDefault) {
+    mimbo_test::TempDir site;  // no config file: 404
+    auto server = mimbo_test::TestHttpServer::serveDirectory(site.path());
+    auto silent = mimbo_test::TestHttpServer::silent();
+    const std::vector<std::pair<const char*, std::string>> failures = {
+        {"404", server->baseUrl()},
+        {"no server", "http://127.0.0.1:" + std::to_string(mimbo_test::TestHttpServer::unusedPort()) + "/"},
+        {"never answers", silent->baseUrl()},
+        {"no server configured", ""},
+    };
+    for (const auto& [name, url] : failures) {
+        SCOPED_TRACE(name);
+        log.clear();
+        const auto began = std::chrono::steady_clock::now();
+        GameConfig* config = start(url);
+        // The loading screen is never left waiting: the client's timeout ends the fetch.
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(8));
+        expectDefaults(config);
+        EXPECT_TRUE(config->getIsGotServerConfig());
+        EXPECT_EQ(log.count("Load config response failed"), 1u);
+        EXPECT_TRUE(log.contains("error buffer: "));
+    }
+}
+
+TEST_F(GameConfigTest, NullResponseIsAFailure) {
+    GameConfig* config = start("");
+    listener = ConfigListener();
+    config->setListener(&listener);
+    log.clear();
+    config->onHttpRequestCompleted(nullptr, nullptr);
+    EXPECT_EQ(log.count("Load config failed!"), 1u);
+    EXPECT_EQ(listener.calls, std::vector<bool>{false});
+    config->setListener(nullptr);
+}
+
+TEST(GameConfigText, SplitKeepsEmptyFields) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(GameConfig::split("a#b#", '#'), (V{"a", "b", ""}));
+    EXPECT_EQ(GameConfig::split("", '#'), (V{""}));
+    EXPECT_EQ(GameConfig::split("#####", '#'), V(6, ""));
+    EXPECT_EQ(GameConfig::split("x\n", '#'), (V{"x\n"}));
+}
+
+TEST(GameConfigText, ContentServerAddressIsCheckedAndEndsWithASlash) {
+    GameConfig::setContentServerUrl("http://127.0.0.1:8000/content");
+    EXPECT_EQ(GameConfig::getContentServerUrl(), "http://127.0.0.1:8000/content/");
+    EXPECT_EQ(GameConfig::getConfigUrl(), "http://127.0.0.1:8000/content/config-android.txt");
+    GameConfig::setContentServerUrl("file:///srv/levels/");
+    EXPECT_EQ(GameConfig::getContentServerUrl(), "file:///srv/levels/");
+    GameConfig::setContentServerUrl("ftp://example.org/");
+    EXPECT_EQ(GameConfig::getContentServerUrl(), "");
+    EXPECT_EQ(GameConfig::getConfigUrl(), "");
+}

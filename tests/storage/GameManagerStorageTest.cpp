@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "core/GameManager.h"
+#include "engine/LogCapture.h"
+#include "engine/Random.h"
+#include "storage/DBHelper.h"
+#include "storage/DataHelper.h"
+#include "storage/LevelFile.h"
+#include "storage/MapManager.h"
+#include "tests/storage/TestDir.h"
+
+namespace {
+const std::string kExample =
+    R"({"background":"Garden.jpg","time":120,"time3star":40,"time2star":80,"row":2,"column":4,)"
+    R"("matrix":["0","-2","-1","0","-2","5","5","-1"]})";
+
+std::string levelText(const std::string& background, int time, int t3, int t2, int rows, int columns,
+                      const std::vector<int>& cells) {
+    return LevelFile(background, time, t3, t2, rows, columns, cells).toProtectedText();
+}
+
+std::map<int, int> countsOf(const std::vector<int>& cells) {
+    std::map<int, int> counts;
+    for (int v : cells) ++counts[v];
+    return counts;
+}
+}  // namespace
+
+TEST(GameManagerStorage, PersistedValuesStartFromDefaultsAndAreStoredProtected) {
+    TestDir dir;
+    auto* game = GameManager::getInstance();
+    EXPECT_EQ(game->getTotalTime(), 600);
+    EXPECT_EQ(game->getTime(), 600);
+    EXPECT_EQ(game->getScore(), 0);
+    game->setTotalTime(90);
+    game->setTime(45);
+    game->addScore(120);
+    EXPECT_EQ(DBHelper::getString("game-total-time"), "OTA=");
+    EXPECT_EQ(DBHelper::getString("game-time"), "NDU=");
+    EXPECT_EQ(DBHelper::getString("game-score"), "MTIw");
+}
+
+TEST(GameManagerStorage, PersistedValuesAreReadBackAtCreation) {
+    TestDir dir;
+    DBHelper::saveString("game-total-time", DataHelper::encrypt(90));
+    DBHelper::saveString("game-score", "%%%");  // unreadable: the default
+    auto* game = GameManager::getInstance();
+    EXPECT_EQ(game->getTotalTime(), 90);
+    EXPECT_EQ(game->getTime(), 90);  // missing: the total time just read
+    EXPECT_EQ(game->getScore(), 0);
+}
+
+TEST(GameManagerStorage, ReadsALevelAndFillsRandomPairs) {
+    TestDir dir;
+    auto* game = GameManager::getInstance();
+    // s = 5: picture 5 (twice so far) qualifies; then the cells at list entries 0 and 0.
+    engine::Random::feed({5, 0, 0});
+    engine::LogCapture log;
+    ASSERT_TRUE(game->readJsonContent(LevelFile::encodeText(kExample)));
+    EXPECT_EQ(log.count(kExample), 1u);
+    EXPECT_EQ(game->getBackgroundFile(), "Garden.jpg");
+    EXPECT_EQ(game->getTotalTime(), 120);
+    EXPECT_EQ(game->getTime(), 120);
+    EXPECT_EQ(DataHelper::decryptToInt(DBHelper::getString("game-time")), 120);
+    EXPECT_EQ(game->getTime3Star(), 40);
+    EXPECT_EQ(game->getTime2Star(), 80);
+    EXPECT_EQ(game->getMatrixRow(), 2);
+    EXPECT_EQ(game->getMatrixColumn(), 4);
+    EXPECT_EQ(game->getMatrixData(), (std::vector<int>{0, 5, -1, 0, 5, 5, 5, -1}));
+    EXPECT_EQ(engine::Random::fedRemaining(), 0u);
+
+    // From a file, through the engine's file access; random pictures differ between reads, the
+    // fixed cells never do.
+    TestDir::writeText(dir.file("assets/data/map_1.data"), LevelFile::encodeText(kExample));
+    engine::Random::feed({9, 1, 0});
+    ASSERT_TRUE(game->readJsonFile("data/map_1.data"));
+    EXPECT_EQ(game->getMatrixData(), (std::vector<int>{0, 9, -1, 0, 9, 5, 5, -1}));
+}
+
+TEST(GameManagerStorage, PictureChoiceSkipsPicturesShownFourTimes) {
+    TestDir dir;
+    auto* game = GameManager::getInstance();
+    struct Case {
+        std::vector<int> fixed;  // followed by two random cells
+        std::uint32_t start;
+        int picture;
+    } cases[] = {
+        {{3, 3, 3, 3}, 3, 2},                                // downwards first
+        {{0, 0, 0, 0, 1, 1, 1, 1}, 1, 2},                    // then upwards
+        {{7, 7, 7}, 7, 7},                                   // 3 times still qualifies
+        {{19, 19, 19, 19}, 19 + 20, 18},                     // start is taken modulo 20
+    };
+    for (const auto& c : cases) {
+        std::vector<int> cells = c.fixed;
+        cells.push_back(-2);
+        cells.push_back(-2);
+        engine::Random::feed({c.start, 0, 0});
+        ASSERT_TRUE(game->readJsonContent(levelText("a.jpg", 60, 10, 20, 1, static_cast<int>(cells.size()), cells)));
+        EXPECT_EQ(game->getMatrixData().back(), c.picture) << c.start;
+        EXPECT_EQ(game->getMatrixData()[cells.size() - 2], c.picture) << c.start;
+    }
+    // 84 random cells and no fixed tile: every picture 4 times, the last two pairs stay empty.
+    ASSERT_TRUE(game->readJsonContent(levelText("a.jpg", 60, 10, 20, 12, 7, std::vector<int>(84, -2))));
+    auto counts = countsOf(game->getMatrixData());
+    EXPECT_EQ(counts[-1], 4);
+    for (int p = 0; p < 20; ++p) EXPECT_EQ(counts[p], 4) << p;
+}
+
+TEST(GameManagerStorage, OddLastRandomCellStaysEmpty) {
+    TestDir dir;
+    auto* game = GameManager::getInstance();
+    engine::Random::feed({4, 0, 0});
+    engine::LogCapture log;
+    ASSERT_TRUE(game->readJsonContent(levelText("a.jpg", 60, 10, 20, 1, 4, {-2, -2, -2, 8})));
+    EXPECT_EQ(game->getMatrixData(), (std::vector<int>{4, 4, -1, 8}));
+    EXPECT_TRUE(log.contains("odd random cell 2 stays empty"));
+}
+
+// A level that cannot be read leaves the game as it was: the caller then does not start the
+// level, and the player stays on the screen they were on.
+TEST(GameManagerStorage, UnreadableLevelLeavesTheStateAsItWas) {
+    TestDir dir;
+    auto* game = GameManager::getInstance();
+    engine::Random::feed({5, 0, 0});
+    ASSERT_TRUE(game->readJsonContent(LevelFile::encodeText(kExample)));
+    game->reduceTime(7);
+    const auto before = std::make_tuple(game->getBackgroundFile(), game->getTotalTime(), game->getTime(),
+                                        game->getTime3Star(), game->getTime2Star(), game->getMatrixRow(),
+                                        game->getMatrixColumn(), game->getMatrixData());
+    const std::string bad[] = {
+        "",
+        "not hex at all",
+        LevelFile::encodeText(kExample).substr(0, 60),
+        LevelFile::encodeText("{\"time\":5}"),
+        LevelFile::encodeText(R"({"background":"a.jpg","time":9,"time3star":1,"time2star":2,"row":1,"column":2,)"
+                              R"("matrix":["1","25"]})"),
+        LevelFile::encodeText(R"({"background":"a.jpg","time":9,"time3star":1,"time2star":2,"row":900,"column":2,)"
+                              R"("matrix":[]})"),
+    };
+    for (const auto& text : bad) {
+        engine::LogCapture log;
+        EXPECT_FALSE(game->readJsonContent(text));
+        EXPECT_EQ(log.lines().size(), 1u) << text;
+        const auto after = std::make_tuple(game->getBackgroundFile(), game->getTotalTime(), game->getTime(),
+                                           game->getTime3Star(), game->getTime2Star(), game->getMatrixRow(),
+                                           game->getMatrixColumn(), game->getMatrixData());
+        EXPECT_EQ(after, before);
+    }
+    engine::LogCapture log;
+    EXPECT_FALSE(game->readJsonFile("data/map_404.data"));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"cannot read level: no file data/map_404.data"}));
+    EXPECT_EQ(DataHelper::decryptToInt(DBHelper::getString("game-time")), 113);
+}
+
+TEST(GameManagerStorage, WinUpdatesTheSelectedRecordAndOpensTheNextLevel) {
+    TestDir dir;
+    MapManager::setNumberOfLevelsSource([] { return 30; });
+    auto* game = GameManager::getInstance();
+    auto* map = MapManager::getInstance();
+    ASSERT_TRUE(game->readJsonContent(levelText("a.jpg", 100, 40, 70, 1, 2, {3, 3})));
+    game->newGame();
+    game->addScore(20);
+    game->setTime(61);
+    game->wonGame();
+    EXPECT_EQ(game->getStars(), 3);
+    EXPECT_EQ(game->getScore(), 81);
+    EXPECT_EQ(map->at(1)->getScores(), 81);
+    EXPECT_EQ(map->at(1)->getStars(), 3);
+    ASSERT_EQ(map->size(), 2u);
+    EXPECT_EQ(map->getTotalScore(), 81);
+
+    // Replaying level 1 worse keeps the best values and opens nothing new.
+    game->newGame();
+    game->setTime(10);
+    game->wonGame();
+    EXPECT_EQ(game->getStars(), 1);
+    EXPECT_EQ(map->at(1)->getScores(), 81);
+    EXPECT_EQ(map->at(1)->getStars(), 3);
+    EXPECT_EQ(map->size(), 2u);
+
+    // The database holds the record (read again by a new store).
+    MapManager::resetForTests();
+    EXPECT_EQ(MapManager::getInstance()->at(1)->getScores(), 81);
+    EXPECT_EQ(MapManager::getInstance()->size(), 2u);
+
+    // A lost game leaves the record alone.
+    game->newGame();
+    game->loseGame();
+    EXPECT_EQ(game->getStars(), 0);
+    EXPECT_EQ(MapManager::getInstance()->at(1)->getStars(), 3);
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/LogCapture.h"
+#include "storage/DBHelper.h"
+#include "storage/MapManager.h"
+#include "tests/storage/TestDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The rows of the save database as stored, each "pindex|scores|stars|passed".
+std::vector<std::string> storedRows(const std::string& path) {
+    sqlite3* raw = nullptr;
+    std::vector<std::string> rows;
+    if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            raw, "SELECT pindex, scores, stars, passed FROM tolva_map",
+            [](void* out, int n, char** values, char**) {
+                std::string row;
+                for (int i = 0; i < n; ++i)
+                    row += std::string(i ? "|" : "") + (values[i] ? values[i] : "NULL");
+                static_cast<std::vector<std::string>*>(out)->push_back(row);
+                return 0;
+            },
+            &rows, nullptr);
+    }
+    sqlite3_close(raw);
+    return rows;
+}
+
+// The win path of the game: best values, written back, next level opened.
+void win(int score, int stars) {
+    auto* map = MapManager::getInstance();
+    map->getSelected()->setScores(score);
+    map->getSelected()->setStars(stars);
+    map->updateSelected();
+    map->newNextPoint();
+}
+
+void useLevels(int n) {
+    MapManager::setNumberOfLevelsSource([n] { return n; });
+}
+}  // namespace
+
+TEST(MapManager, FirstStartStoresLevelOneAsProtectedValues) {
+    TestDir dir;
+    auto* map = MapManager::getInstance();
+    EXPECT_EQ(map->size(), 1u);
+    ASSERT_NE(map->top(), nullptr);
+    EXPECT_EQ(map->top()->getIndex(), 1);
+    EXPECT_EQ(map->getSelected(), map->top());
+    EXPECT_TRUE(map->top()->isSelected());
+    EXPECT_TRUE(map->top()->isPassed());
+    EXPECT_EQ(map->top()->toString(), "1. scores: 0, stars: 0, passed: 1");
+    EXPECT_EQ(storedRows(dir.file("writable/save.db3")), (std::vector<std::string>{"MQ==|MA==|MA==|MQ=="}));
+}
+
+TEST(MapManager, WinsKeepTheBestValuesAcrossStarts) {
+    TestDir dir;
+    useLevels(30);
+    win(500, 2);
+    auto* map = MapManager::getInstance();
+    ASSERT_EQ(map->size(), 2u);
+    EXPECT_EQ(map->at(2)->getScores(), 0);
+    EXPECT_TRUE(map->at(2)->isPassed());
+    // Again on level 1 (not the highest opened one): higher stars only, no new record.
+    win(300, 3);
+    EXPECT_EQ(map->at(1)->getScores(), 500);
+    EXPECT_EQ(map->at(1)->getStars(), 3);
+    EXPECT_EQ(map->size(), 2u);
+    map->nextPoint();
+    EXPECT_EQ(map->getSelected()->getIndex(), 2);
+    EXPECT_EQ(DBHelper::getInt("map-point-selected"), 2);
+    win(120, 1);
+    EXPECT_EQ(map->getTotalScore(), 620);
+    EXPECT_EQ(map->getTotalStar(), 4);
+    EXPECT_EQ(map->bestScore(), 120);
+
+    // Second start: the start-up INSERT of level 1 is rejected and the stored values stay.
+    MapManager::resetForTests();
+    map = MapManager::getInstance();
+    ASSERT_EQ(map->size(), 3u);
+    EXPECT_EQ(map->at(1)->getScores(), 500);
+    EXPECT_EQ(map->at(1)->getStars(), 3);
+    EXPECT_EQ(map->at(2)->getScores(), 120);
+    EXPECT_EQ(map->getSelected()->getIndex(), 2);
+    EXPECT_EQ(storedRows(dir.file("writable/save.db3")).size(), 3u);
+}
+
+TEST(MapManager, RememberedSelection) {
+    struct Case {
+        int remembered;
+        int levels;
+        int opened;
+        int selected;
+    } cases[] = {
+        {1, 30, 1, 1},    {31, 30, 30, 30},  // one past the last level: the last level
+        {33, 30, 30, 30},                    // level 32 has no record: the highest opened level
+        {5, 30, 3, 3},                       // a record lost from the database: the highest opened level
+        {2, 30, 3, 2},
+    };
+    for (const auto& c : cases) {
+        TestDir dir;
+        useLevels(c.levels);
+        auto* map = MapManager::getInstance();
+        std::vector<std::unique_ptr<MapPoint>> points;
+        for (int n = 2; n <= c.opened; ++n)
+            points.push_back(std::make_unique<MapPoint>(n, 0, 0, 1));
+        map->newPoints(std::move(points));
+        DBHelper::saveInt("map-point-selected", c.remembered);
+        MapManager::resetForTests();
+        map = MapManager::getInstance();
+        ASSERT_NE(map->getSelected(), nullptr) << c.remembered;
+        EXPECT_EQ(map->getSelected()->getIndex(), c.selected) << c.remembered;
+        MapManager::resetForTests();
+    }
+}
+
+TEST(MapManager, DatabaseThatCannotBeOpenedKeepsLevelOneInMemory) {
+    TestDir dir;
+    fs::create_directories(dir.file("writable/save.db3"));
+    DBHelper::saveInt("map-point-selected", 7);
+    engine::LogCapture log;
+    auto* map = MapManager::getInstance();
+    EXPECT_TRUE(log.contains("cannot open connection!"));
+    EXPECT_TRUE(log.contains("no level record could be read; level 1 is kept in memory"));
+    ASSERT_NE(map->getSelected(), nullptr);
+    EXPECT_EQ(map->getSelected()->getIndex(), 1);
+    EXPECT_EQ(map->size(), 1u);
+    // Play goes on in memory.
+    win(100, 3);
+    EXPECT_EQ(map->size(), 2u);
+    map->nextPoint();
+    EXPECT_EQ(map->getSelected()->getIndex(), 2);
+}
+
+TEST(MapManager, PagesAndFinalLevel) {
+    TestDir dir;
+    struct Case {
+        int levels;
+        int pages;
+    } cases[] = {{0, 0}, {12, 1}, {13, 2}, {30, 3}, {36, 3}, {37, 4}};
+    auto* map = MapManager::getInstance();
+    for (const auto& c : cases) {
+        useLevels(c.levels);
+        EXPECT_EQ(map->getMaxPage(), c.pages) << c.levels;
+    }
+    EXPECT_EQ(map->getMaxItemPerPage(), 12);
+    // Without the configuration the stored number of levels counts (48 by default).
+    MapManager::setNumberOfLevelsSource(nullptr);
+    EXPECT_EQ(map->getNumberOfLevels(), 48);
+    DBHelper::saveInt("number-of-levels", 2);
+    EXPECT_EQ(map->getNumberOfLevels(), 2);
+    EXPECT_FALSE(map->isFinalLevel());
+    win(10, 1);
+    map->nextPoint();
+    EXPECT_TRUE(map->isFinalLevel());
+    // Winning the final level still opens one record past it.
+    win(10, 1);
+    EXPECT_EQ(map->size(), 3u);
+    map->nextPoint();
+    EXPECT_TRUE(map->isFinalLevel());
+}

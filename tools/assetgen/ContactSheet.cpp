@@ -1,0 +1,125 @@
+#include "tools/assetgen/ContactSheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/assetgen/Animals.h"
+#include "tools/assetgen/Backgrounds.h"
+#include "tools/assetgen/Draw.h"
+#include "tools/assetgen/Picture.h"
+#include "tools/assetgen/Profiles.h"
+#include "tools/assetgen/UiPictures.h"
+
+namespace assetgen {
+
+using namespace draw;
+
+namespace {
+
+enum class Vision { Colour, Grey, Deutan };
+
+// Recolours a premultiplied ARGB surface in place.
+void simulate(cairo_surface_t* s, Vision v) {
+    if (v == Vision::Colour) return;
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < cairo_image_surface_get_height(s); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < cairo_image_surface_get_width(s); ++x) {
+            const uint32_t p = row[x];
+            const double r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            double nr, ng, nb;
+            if (v == Vision::Grey) {
+                nr = ng = nb = 0.299 * r + 0.587 * g + 0.114 * b;
+            } else {  // deuteranopia, Machado et al. 2009, severity 1
+                nr = 0.367 * r + 0.861 * g - 0.228 * b;
+                ng = 0.280 * r + 0.673 * g + 0.047 * b;
+                nb = -0.012 * r + 0.043 * g + 0.969 * b;
+            }
+            auto c = [&](double q) { return static_cast<uint32_t>(std::clamp(q, 0.0, static_cast<double>(p >> 24))); };
+            row[x] = (p & 0xFF000000u) | (c(nr) << 16) | (c(ng) << 8) | c(nb);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+}
+
+bool tileSheet(const std::string& path) {
+    const int cell = 120, cols = 10, pad = 8;
+    const int rowsPerVision = 2;
+    Picture sheet(cols * cell + pad * 2, 3 * rowsPerVision * cell + pad * 4 + 3 * 24);
+    cairo_t* cr = sheet.cr();
+    cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+    cairo_paint(cr);
+    const char* titles[] = {"colour", "grey", "deuteranopia"};
+    for (int v = 0; v < 3; ++v) {
+        const double y0 = pad + v * (rowsPerVision * cell + 24 + pad);
+        text(cr, titles[v], 80, y0 + 10, 16, kInk, 0);
+        Picture band(cols * cell, rowsPerVision * cell);
+        for (int i = 0; i < Animals::kCount; ++i) {
+            cairo_t* b = band.cr();
+            cairo_save(b);
+            cairo_translate(b, (i % cols) * cell + 6, (i / cols) * cell + 6);
+            const double t = cell - 12;
+            roundedRectPath(b, 0, 0, t, t, t * 0.2);
+            fillGradientStroke(b, hex(0xFFFDF5), hex(0xF3E2C0), 0, t, 2, hex(0xC29A70));
+            cairo_translate(b, t * 0.05, t * 0.05);
+            UiPictures::drawTileAnimal(b, i, t * 0.9, t * 0.9);
+            cairo_restore(b);
+        }
+        simulate(band.surface(), static_cast<Vision>(v));
+        cairo_set_source_surface(cr, band.surface(), pad, y0 + 24);
+        cairo_paint(cr);
+    }
+    return sheet.savePng(path);
+}
+
+bool profileSheet(const Profile& p, const std::string& path) {
+    const auto pictures = UiPictures::forProfile(p);
+    const int cell = 170, cols = 8;
+    const int rows = static_cast<int>(pictures.size() + 2 + cols - 1) / cols;
+    Picture sheet(cols * cell, rows * cell + 40);
+    cairo_t* cr = sheet.cr();
+    cairo_set_source_rgb(cr, 0.80, 0.84, 0.88);
+    cairo_paint(cr);
+    char title[160];
+    std::snprintf(title, sizeof title, "%s  design %.0f x %.0f  scale %.3f", p.dir.c_str(), p.designWidth,
+                  p.designHeight, p.scale);
+    text(cr, title, cols * cell / 2.0, 20, 18, kInk, 0);
+    auto place = [&](int i, cairo_surface_t* s, int pw, int ph, const std::string& label) {
+        const double x = (i % cols) * cell, y = 40 + (i / cols) * cell;
+        const double f = std::min({(cell - 30.0) / pw, (cell - 30.0) / ph, 1.0});
+        cairo_save(cr);
+        cairo_translate(cr, x + (cell - pw * f) / 2, y + 4 + (cell - 30 - ph * f) / 2);
+        cairo_scale(cr, f, f);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        std::string name = std::filesystem::path(label).filename().string();
+        textFit(cr, name, x + cell / 2.0, y + cell - 14, 10, cell - 6, kInk, 0);
+    };
+    int i = 0;
+    for (const UiPicture& u : pictures) {
+        auto pic = UiPictures::render(u, p.scale);
+        place(i++, pic->surface(), pic->pixelWidth(), pic->pixelHeight(), u.path);
+    }
+    for (const std::string& name : {std::string(Backgrounds::kLobby), Backgrounds::levelBackgrounds()[0]}) {
+        Picture bg(p.designWidth, Backgrounds::height(p), p.scale);
+        Backgrounds::draw(name, bg.cr(), p.designWidth, Backgrounds::height(p));
+        place(i++, bg.surface(), bg.pixelWidth(), bg.pixelHeight(), name);
+    }
+    return sheet.savePng(path);
+}
+
+}  // namespace
+
+bool ContactSheet::write(const std::string& outDir) {
+    std::filesystem::create_directories(outDir);
+    bool ok = tileSheet(outDir + "/tiles.png");
+    for (const Profile& p : Profiles::all()) ok = profileSheet(p, outDir + "/sheet_" + p.dir + ".png") && ok;
+    return ok;
+}
+
+}  // namespace assetgen

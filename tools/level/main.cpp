@@ -1,0 +1,148 @@
+// mimbo-level: level files and protected pictures from the command line.
+//
+//   mimbo-level encode IN.json OUT.data
+//   mimbo-level decode IN.data [OUT.json]      (standard output without OUT)
+//   mimbo-level validate FILE...               (.json sources or level files)
+//   mimbo-level shift-image IN OUT             (picture -> protected picture)
+//   mimbo-level unshift-image IN OUT           (protected picture -> picture)
+//
+// Exit status: 0 done / all files good, 1 a problem (one line per problem on standard error),
+// 2 usage error.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "storage/ImageDecypt.h"
+#include "storage/LevelFile.h"
+
+namespace {
+constexpr int kOk = 0;
+constexpr int kProblem = 1;
+constexpr int kUsage = 2;
+
+int usage() {
+    std::cerr << "usage: mimbo-level encode IN.json OUT.data\n"
+                 "       mimbo-level decode IN.data [OUT.json]\n"
+                 "       mimbo-level validate FILE...\n"
+                 "       mimbo-level shift-image IN OUT\n"
+                 "       mimbo-level unshift-image IN OUT\n";
+    return kUsage;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeFile(const std::string& path, const std::string& data) {
+    if (engine::FileUtils::writeFileAtomically(path, data))
+        return true;
+    std::cerr << path << ": cannot write\n";
+    return false;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+int encode(const std::string& in, const std::string& out) {
+    std::string text;
+    if (!readFile(in, text)) {
+        std::cerr << in << ": cannot read\n";
+        return kProblem;
+    }
+    std::string problem;
+    auto level = LevelFile::fromJson(text, &problem);
+    if (!level) {
+        std::cerr << in << ": " << problem << "\n";
+        return kProblem;
+    }
+    for (const auto& p : level->contentProblems())
+        std::cerr << in << ": warning: " << p << "\n";
+    return writeFile(out, level->toProtectedText()) ? kOk : kProblem;
+}
+
+int decode(const std::string& in, const std::string* out) {
+    std::string text;
+    if (!readFile(in, text)) {
+        std::cerr << in << ": cannot read\n";
+        return kProblem;
+    }
+    std::string problem;
+    auto json = LevelFile::decodeText(text, &problem);
+    if (!json) {
+        std::cerr << in << ": " << problem << "\n";
+        return kProblem;
+    }
+    if (!out) {
+        std::cout << *json << "\n";
+        return std::cout ? kOk : kProblem;
+    }
+    return writeFile(*out, *json + "\n") ? kOk : kProblem;
+}
+
+int validate(const std::vector<std::string>& files) {
+    int status = kOk;
+    for (const auto& file : files) {
+        std::string text;
+        if (!readFile(file, text)) {
+            std::cerr << file << ": cannot read\n";
+            status = kProblem;
+            continue;
+        }
+        std::string problem;
+        auto level = endsWith(file, ".json") ? LevelFile::fromJson(text, &problem)
+                                             : LevelFile::fromProtectedText(text, &problem);
+        if (!level) {
+            std::cerr << file << ": " << problem << "\n";
+            status = kProblem;
+            continue;
+        }
+        for (const auto& p : level->contentProblems()) {
+            std::cerr << file << ": " << p << "\n";
+            status = kProblem;
+        }
+    }
+    return status;
+}
+
+int transformImage(const std::string& in, const std::string& out, bool shift) {
+    std::string text;
+    if (!readFile(in, text)) {
+        std::cerr << in << ": cannot read\n";
+        return kProblem;
+    }
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    auto result =
+        shift ? pelm::idea::ImageDecypt::encodeBytes(bytes) : pelm::idea::ImageDecypt::decodeBytes(bytes);
+    return writeFile(out, std::string(result.begin(), result.end())) ? kOk : kProblem;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Problems are reported on standard error by this tool; the readers' own log lines would repeat them.
+    engine::Log::setSink([](const std::string&) {});
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return usage();
+    const std::string command = args[0];
+    if (command == "encode" && args.size() == 3)
+        return encode(args[1], args[2]);
+    if (command == "decode" && (args.size() == 2 || args.size() == 3))
+        return decode(args[1], args.size() == 3 ? &args[2] : nullptr);
+    if (command == "validate" && args.size() >= 2)
+        return validate({args.begin() + 1, args.end()});
+    if (command == "shift-image" && args.size() == 3)
+        return transformImage(args[1], args[2], true);
+    if (command == "unshift-image" && args.size() == 3)
+        return transformImage(args[1], args[2], false);
+    return usage();
+}

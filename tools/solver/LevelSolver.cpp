@@ -1,0 +1,168 @@
+#include "tools/solver/LevelSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+#include "core/Matrix.h"
+#include "core/MatrixManager.h"
+
+namespace {
+
+constexpr int kPictures = LevelFile::kPictureCount;
+
+bool hasPair(const std::vector<int>& values) {
+    int counts[kPictures] = {};
+    for (int v : values)
+        if (v >= 0 && v < kPictures && ++counts[v] >= 2) return true;
+    return false;
+}
+
+// Every matchable pair of the board, as cell indexes.
+std::vector<std::pair<int, int>> matchablePairs(int rows, int columns, const std::vector<int>& values) {
+    MatrixManager* rules = MatrixManager::getInstance();
+    rules->setMatrix(std::make_unique<Matrix>(rows, columns, values));
+    std::vector<std::pair<int, int>> pairs;
+    const int n = rows * columns;
+    for (int a = 0; a < n; ++a) {
+        if (values[a] < 0) continue;
+        for (int b = a + 1; b < n; ++b) {
+            if (values[b] != values[a]) continue;
+            if (rules->checkCondition(a / columns, a % columns, b / columns, b % columns) &&
+                rules->getLinePoints().size() <= 4)
+                pairs.emplace_back(a, b);
+        }
+    }
+    return pairs;
+}
+
+// Moves the remaining tiles between their cells until a pair can be matched (as the game's
+// reshuffle does); false when no arrangement has one.
+bool reshuffle(int rows, int columns, std::vector<int>& values, std::mt19937& rng) {
+    if (!hasPair(values)) return false;
+    std::vector<int> cells, tiles;
+    for (int i = 0; i < static_cast<int>(values.size()); ++i)
+        if (values[i] >= 0) {
+            cells.push_back(i);
+            tiles.push_back(values[i]);
+        }
+    for (int tries = 0; tries < 200; ++tries) {
+        std::shuffle(tiles.begin(), tiles.end(), rng);
+        for (size_t i = 0; i < cells.size(); ++i) values[cells[i]] = tiles[i];
+        if (!matchablePairs(rows, columns, values).empty()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<int> LevelSolver::fillRandomCells(const std::vector<int>& cells, std::mt19937& rng) {
+    std::vector<int> out = cells;
+    int counts[kPictures] = {};
+    std::vector<size_t> random;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] >= 0 && out[i] < kPictures) ++counts[out[i]];
+        if (out[i] == LevelFile::kRandomCell) random.push_back(i);
+    }
+    while (random.size() >= 2) {
+        const int s = static_cast<int>(rng() % kPictures);
+        int value = -1;
+        for (int p = s; p >= 0 && value < 0; --p)
+            if (counts[p] <= 3) value = p;
+        for (int p = s + 1; p < kPictures && value < 0; ++p)
+            if (counts[p] <= 3) value = p;
+        if (value >= 0) counts[value] += 2;
+        for (int twice = 0; twice < 2; ++twice) {
+            const size_t k = rng() % random.size();
+            out[random[k]] = value;
+            random.erase(random.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+    for (size_t i : random) out[i] = LevelFile::kEmptyCell;  // an odd last cell stays empty
+    return out;
+}
+
+LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng, const Pace& pace) {
+    const int rows = level.getRows(), columns = level.getColumns();
+    std::vector<int> values = fillRandomCells(level.getMatrix(), rng);
+    Result result;
+    bool first = true;
+    for (int guard = 0; guard < 10000; ++guard) {
+        const auto remaining = std::count_if(values.begin(), values.end(), [](int v) { return v >= 0; });
+        if (remaining == 0) {
+            result.cleared = true;
+            break;
+        }
+        auto pairs = matchablePairs(rows, columns, values);
+        if (pairs.empty()) {
+            if (!reshuffle(rows, columns, values, rng)) break;
+            // The board that a game starts with is reshuffled before the clock runs.
+            if (!first) {
+                result.seconds += pace.reshuffle;
+                ++result.reshuffles;
+            }
+            first = false;
+            continue;
+        }
+        first = false;
+        const auto [a, b] = pairs[rng() % pairs.size()];
+        result.seconds += pace.taps + pace.scanPerTile * static_cast<double>(remaining) /
+                                          std::sqrt(static_cast<double>(pairs.size()));
+        values[a] = values[b] = LevelFile::kEmptyCell;
+        ++result.moves;
+    }
+    return result;
+}
+
+double LevelSolver::medianSeconds(const LevelFile& level, int trials, unsigned seed, const Pace& pace) {
+    std::mt19937 rng(seed);
+    std::vector<double> times;
+    for (int i = 0; i < trials; ++i) times.push_back(play(level, rng, pace).seconds);
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng) { return play(level, rng, Pace{}); }
+
+double LevelSolver::medianSeconds(const LevelFile& level, int trials, unsigned seed) {
+    return medianSeconds(level, trials, seed, Pace{});
+}
+
+LevelSolver::StarTimes LevelSolver::starTimes(double t) {
+    StarTimes s;
+    s.time3Star = static_cast<int>(std::ceil(t * 1.1));
+    s.time2Star = static_cast<int>(std::ceil(t * 1.6));
+    // The limit is rounded up to five seconds and leaves a 1-star win easy.
+    const int limit = std::max(static_cast<int>(std::ceil(t * 2.6)), s.time2Star + 10);
+    s.time = (limit + 4) / 5 * 5;
+    return s;
+}
+
+std::string LevelSolver::toReadableJson(const LevelFile& level) {
+    std::ostringstream out;
+    out << "{\n  \"background\": \"" << level.getBackground() << "\",\n"
+        << "  \"time\": " << level.getTime() << ",\n"
+        << "  \"time3star\": " << level.getTime3Star() << ",\n"
+        << "  \"time2star\": " << level.getTime2Star() << ",\n"
+        << "  \"row\": " << level.getRows() << ",\n"
+        << "  \"column\": " << level.getColumns() << ",\n"
+        << "  \"matrix\": [\n";
+    const auto& m = level.getMatrix();
+    for (int r = 0; r < level.getRows(); ++r) {
+        out << "    ";
+        for (int c = 0; c < level.getColumns(); ++c) {
+            const size_t i = static_cast<size_t>(r * level.getColumns() + c);
+            std::string cell = "\"" + std::to_string(m[i]) + "\"";
+            const bool last = r == level.getRows() - 1 && c == level.getColumns() - 1;
+            if (!last) cell += ",";
+            if (c + 1 < level.getColumns()) cell.resize(std::max<size_t>(cell.size(), 6), ' ');
+            out << cell;
+        }
+        out << "\n";
+    }
+    out << "  ]\n}\n";
+    return out.str();
+}
