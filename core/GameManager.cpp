@@ -1,7 +1,32 @@
 #include "core/GameManager.h"
 
+#include <charconv>
+#include <cstdint>
+
+#include "BuildSettings.h"
 #include "core/MatrixManager.h"
 #include "engine/Log.h"
+#include "services/GoogleAnalyticsHelper.h"
+#include "services/PlayServicesUtil.h"
+#include "storage/Base64.h"
+#include "storage/DBHelper.h"
+#include "storage/DataHelper.h"
+#include "storage/MapManager.h"
+
+namespace {
+constexpr const char* kTotalTimeKey = "game-total-time";
+constexpr const char* kTimeKey = "game-time";
+constexpr const char* kScoreKey = "game-score";
+
+void persist(const char* key, int value) {
+    DBHelper::saveString(key, DataHelper::encrypt(value));
+}
+
+void sendGameEvent(const std::string& action, std::int64_t value) {
+    com::noxa::plugin::GoogleAnalyticsHelper::getInstance()->sendEvent("Game Event", action, "button click",
+                                                                       value);
+}
+}  // namespace
 
 GameManager* GameManager::getInstance() {
     // Lives for the whole run, never destroyed.
@@ -10,20 +35,34 @@ GameManager* GameManager::getInstance() {
 }
 
 GameManager::GameManager() {
-    // Persisted totalTime, time and score are read back here once they persist; the defaults are
-    // 600, the total time just read, and 0.
+    totalTime_ = getDataToInt(kTotalTimeKey, 600);
+    time_ = getDataToInt(kTimeKey, totalTime_);
+    score_ = getDataToInt(kScoreKey, 0);
+}
+
+int GameManager::getDataToInt(const std::string& key, int defaultValue) {
+    const std::string text = util::base64_decode(DBHelper::getString(key, std::to_string(defaultValue)));
+    if (!DBHelper::isNumber(text))
+        return defaultValue;
+    // A damaged value may hold more digits than an int takes: that is unreadable too.
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : defaultValue;
 }
 
 void GameManager::setTotalTime(int totalTime) {
     totalTime_ = totalTime;
+    persist(kTotalTimeKey, totalTime);
 }
 
 void GameManager::setTime(int time) {
     time_ = time;
+    persist(kTimeKey, time);
 }
 
 void GameManager::setScore(int score) {
     score_ = score;
+    persist(kScoreKey, score);
 }
 
 void GameManager::newGame() {
@@ -73,16 +112,25 @@ void GameManager::wonGame() {
     const int used = getUsedTime();
     stars_ = starsForUsedTime(used, getTime3Star(), getTime2Star());
 
-    // WIN: level record -- the selected level takes score and stars, then is stored.
+    // The store always has a selected record (level 1 in memory at worst).
+    MapManager* map = MapManager::getInstance();
+    MapPoint* level = map->getSelected();
+    level->setScores(getScore());
+    level->setStars(getStars());
+    map->updateSelected();
 
     MLOG("used time = %d", used);
+    sendGameEvent("Victorious " + std::to_string(level->getIndex()), used);
 
-    // WIN: analytics -- "Game Event", "Victorious %d" (level number), "button click", used time.
-    // WIN: level progress -- the next level opens.
-    // WIN: leaderboard -- the sum of all best scores is submitted.
+    map->newNextPoint();
+
+    // A damaged record could make the sum negative; the leaderboard takes no negative score.
+    const int total = map->getTotalScore();
+    com::noxa::plugin::PlayServicesUtil::submitHighScore(build::kLeaderboardId,
+                                                         static_cast<std::uint64_t>(total > 0 ? total : 0));
 }
 
 void GameManager::loseGame() {
     stars_ = 0;
-    // LOSE: analytics -- "Game Event", "Game Over %d" (level number), "button click", 0.
+    sendGameEvent("Game Over " + std::to_string(MapManager::getInstance()->getSelected()->getIndex()), 0);
 }

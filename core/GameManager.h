@@ -30,8 +30,8 @@ class GameManager {
     virtual int getMatrixColumn() const { return matrixColumn_; }
     virtual const std::vector<int>& getMatrixData() const { return matrixData_; }
 
-    // totalTime, time and score are meant to persist across runs (settings store); until that
-    // lands they are kept in memory only.
+    // totalTime, time and score are written through to the settings store as protected values
+    // ("game-total-time", "game-time", "game-score") and read back when the singleton is made.
     void setTotalTime(int totalTime);
     void setTime(int time);
     void setScore(int score);
@@ -52,10 +52,23 @@ class GameManager {
     bool isOver() const;
     bool isNeedPause() const;
 
+    // Win: bonus, stars, the selected level record's best values (stored), the next level opened,
+    // the sum of all best scores to the leaderboard. Loss: stars 0; the record is left alone.
     void wonGame();
     void loseGame();
 
+    // Reads a level file (through the engine's file access) into the game state, filling random
+    // cells in pairs. False, with one log line, for a file that is missing or cannot be read as a
+    // level; the game state is then left exactly as it was, and the caller must not start the level
+    // (no newGame, no new screen): the player stays where they were.
+    bool readJsonFile(const std::string& path);
+    bool readJsonContent(const std::string& text);
+
     static int starsForUsedTime(int used, int time3Star, int time2Star);
+
+    // A persisted number: the stored protected text decoded, when it is a plain decimal number
+    // that fits an int; otherwise defaultValue (also for a missing key).
+    static int getDataToInt(const std::string& key, int defaultValue);
 
   private:
     GameManager();

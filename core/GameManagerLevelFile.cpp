@@ -14,9 +14,11 @@ namespace {
 int pictureForPair(const int (&counts)[LevelFile::kPictureCount]) {
     const int start = static_cast<int>(engine::Random::below(LevelFile::kPictureCount));
     for (int p = start; p >= 0; --p)
-        if (counts[p] <= 3) return p;
+        if (counts[p] <= 3)
+            return p;
     for (int p = start + 1; p < LevelFile::kPictureCount; ++p)
-        if (counts[p] <= 3) return p;
+        if (counts[p] <= 3)
+            return p;
     return LevelFile::kEmptyCell;
 }
 
@@ -25,8 +27,10 @@ std::vector<int> fillRandomCells(std::vector<int> cells) {
     std::vector<size_t> random;
     for (size_t i = 0; i < cells.size(); ++i) {
         const int v = cells[i];
-        if (v >= 0 && v < LevelFile::kPictureCount) ++counts[v];
-        if (v == LevelFile::kRandomCell) random.push_back(i);
+        if (v >= 0 && v < LevelFile::kPictureCount)
+            ++counts[v];
+        if (v == LevelFile::kRandomCell)
+            random.push_back(i);
     }
     auto takeOne = [&random]() {
         const size_t k = engine::Random::below(static_cast<std::uint32_t>(random.size()));
@@ -36,7 +40,8 @@ std::vector<int> fillRandomCells(std::vector<int> cells) {
     };
     while (random.size() >= 2) {
         const int picture = pictureForPair(counts);
-        if (picture != LevelFile::kEmptyCell) counts[picture] += 2;
+        if (picture != LevelFile::kEmptyCell)
+            counts[picture] += 2;
         cells[takeOne()] = picture;
         cells[takeOne()] = picture;
     }
@@ -50,19 +55,22 @@ std::vector<int> fillRandomCells(std::vector<int> cells) {
 }  // namespace
 
 bool GameManager::readJsonFile(const std::string& path) {
-    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
-    if (text.empty()) {
+    auto* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(path)) {
         MLOG("cannot read level: no file %s", path.c_str());
         return false;
     }
-    return readJsonContent(text);
+    // An empty or unreadable file is refused by the decoding, with its own reason.
+    return readJsonContent(files->getStringFromFile(path));
 }
 
 bool GameManager::readJsonContent(const std::string& text) {
     const auto json = LevelFile::decodeText(text);
-    if (!json) return false;
+    if (!json)
+        return false;
     const auto level = LevelFile::fromJson(*json);
-    if (!level) return false;
+    if (!level)
+        return false;
     MLOG("%s", json->c_str());
 
     setBackgroundFile(level->getBackground());

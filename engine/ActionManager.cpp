@@ -13,15 +13,26 @@ ActionManager::~ActionManager() = default;
 void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused) {
     if (!action || !target)
         return;
+    RefPtr<Action> keep = action;
+    // Running an action that already runs (here or on another node) starts it afresh: it must
+    // never sit in two lists and be stepped twice per tick.
+    if (Node* old = action->getTarget()) {
+        auto o = targets_.find(old);
+        if (o != targets_.end()) {
+            auto& list = o->second.actions;
+            auto pos = std::find(list.begin(), list.end(), action);
+            if (pos != list.end()) {
+                list.erase(pos);
+                action->stop();
+            }
+        }
+    }
     auto [it, inserted] = targets_.try_emplace(target);
     if (inserted) {
         it->second.paused = paused;
         it->second.order = ++serial_;
     }
-    auto& list = it->second.actions;
-    if (std::find(list.begin(), list.end(), action) != list.end())
-        return;
-    list.push_back(action);
+    it->second.actions.push_back(action);
     action->startWithTarget(target);
 }
 

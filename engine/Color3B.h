@@ -20,6 +20,7 @@ struct Color3B {
     static const Color3B RED;
     static const Color3B GREEN;
     static const Color3B BLUE;
+    static const Color3B GRAY;  // the usual tint of a pressed picture
 };
 
 inline constexpr Color3B Color3B::WHITE{255, 255, 255};
@@ -27,5 +28,6 @@ inline constexpr Color3B Color3B::BLACK{0, 0, 0};
 inline constexpr Color3B Color3B::RED{255, 0, 0};
 inline constexpr Color3B Color3B::GREEN{0, 255, 0};
 inline constexpr Color3B Color3B::BLUE{0, 0, 255};
+inline constexpr Color3B Color3B::GRAY{166, 166, 166};
 
 }  // namespace engine

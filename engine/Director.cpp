@@ -123,6 +123,10 @@ void Director::shutdown() {
         old->onExit();
         old->cleanup();
     }
+    // Fixed-priority listeners and callbacks of loose objects would outlive what they capture.
+    eventDispatcher_->removeAllEventListeners();
+    scheduler_->unscheduleAll();
+    actionManager_->removeAllActions();
     view_.reset();
 }
 

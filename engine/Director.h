@@ -83,7 +83,8 @@ class Director {
     void setApplicationListener(ApplicationListener* listener) { appListener_ = listener; }
     ApplicationListener* getApplicationListener() const { return appListener_; }
 
-    // Ends the running scene and drops the view (before process exit, and for tests).
+    // Ends the running scene, drops every listener, callback and action and the view (before
+    // process exit, and for tests).
     void shutdown();
 
   private:

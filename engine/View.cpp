@@ -11,6 +11,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "engine/SanitizerSupport.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ bool initVideo(const char* preferredDriver) {
     if (preferredDriver && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, preferredDriver);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SanitizerSupport::keepGraphicsLibrariesLoaded();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         MLOG("engine: no video (%s)", SDL_GetError());
         return false;
@@ -128,6 +130,18 @@ std::string View::getRendererName() const {
     if (!sdlRenderer_ || SDL_GetRendererInfo(sdlRenderer_, &info) != 0)
         return "none";
     return info.name;
+}
+
+std::string View::getVideoDriverName() {
+    const char* name = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "none";
+}
+
+Size View::getOutputSize() const {
+    int w = int(frameSize_.width), h = int(frameSize_.height);
+    if (sdlRenderer_)
+        SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    return Size(float(w), float(h));
 }
 
 void View::draw(Scene* scene) {

@@ -39,6 +39,10 @@ class View {
     bool isOffscreen() const { return offscreen_; }
     // SDL's name of the renderer in use ("opengl", "software", ...).
     std::string getRendererName() const;
+    // SDL's name of the video driver ("x11", "wayland", "offscreen", ...), "none" without one.
+    static std::string getVideoDriverName();
+    // Pixels the renderer draws into (a scaled window's size; the frame size offscreen).
+    Size getOutputSize() const;
 
     void setClearColor(const Color4B& c) { clearColor_ = c; }
     // Draws a scene (none: just the clear colour) and shows it.

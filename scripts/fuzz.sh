@@ -3,6 +3,7 @@
 # Seeds come from fuzz/*/corpus/<name without fuzz_>/ when present; the corpus grown during the run
 # stays in a temporary folder. Exit status: 0 when no target found a fault.
 # Usage: scripts/fuzz.sh SECONDS
+# MIMBO_FUZZ_BUILD names another build directory for the fuzz preset (default build/fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,9 +12,9 @@ if [[ $# -ne 1 || ! $1 =~ ^[0-9]+$ || $1 -eq 0 ]]; then
   exit 2
 fi
 seconds=$1
-build=build/fuzz
+build=${MIMBO_FUZZ_BUILD:-build/fuzz}
 
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | sort -u)
 if ((${#targets[@]} == 0)); then
   echo "no fuzz_* targets" >&2

@@ -13,7 +13,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev python3 openssl xvfb xauth default-jdk-headless
   # asset generation
-  libcairo2-dev libpango1.0-dev sox libsox-fmt-mp3 lame
+  libcairo2-dev libpango1.0-dev sox libsox-fmt-mp3 lame fonts-comfortaa
 )
 
 missing=()

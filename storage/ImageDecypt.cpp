@@ -59,7 +59,8 @@ void ImageDecypt::loadResource(const std::string& path) {
 }
 
 void ImageDecypt::loadResources(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) loadResource(path);
+    for (const std::string& path : paths)
+        loadResource(path);
 }
 
 engine::RefPtr<engine::Texture2D> ImageDecypt::getTexture(const std::string& path) {

@@ -31,12 +31,15 @@ void MapDataTransferDelegate::deliver(const std::string& path) {
     }
 }
 
-void MapDataTransferDelegate::onTransferFailed(const std::string&) {
-    const int n = selectedLevelNumber();
+std::string MapDataTransferDelegate::existingPath(int n) const {
     std::string path = getPath(n);
     if (!engine::FileUtils::getInstance()->isFileExist(path))
         path = getShippedPath(n);
-    deliver(path);
+    return path;
+}
+
+void MapDataTransferDelegate::onTransferFailed(const std::string&) {
+    deliver(existingPath(selectedLevelNumber()));
 }
 
 void MapDataTransferDelegate::onTransferSuccess(const std::vector<std::uint8_t>& bytes) {
@@ -62,5 +65,10 @@ void MapDataTransferDelegate::onTransferSuccess(const std::vector<std::uint8_t>&
         loader->download();
         return;
     }
-    deliver(getPath(selectedLevelNumber()));
+    // The selected level may lie beyond the downloaded set (fewer levels on the server than opened
+    // here): its shipped file then, rather than a path to nothing.
+    const int selected = selectedLevelNumber();
+    if (!engine::FileUtils::getInstance()->isFileExist(getPath(selected)))
+        MLOG("level %d has no downloaded copy; delivering %s", selected, getShippedPath(selected).c_str());
+    deliver(existingPath(selected));
 }

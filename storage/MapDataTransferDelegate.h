@@ -27,6 +27,8 @@ class MapDataTransferDelegate : public DataTransferDelegate {
     void onTransferFailed(const std::string& message) override;
 
   private:
+    // The downloaded copy of level n when it exists, else the shipped file.
+    std::string existingPath(int n) const;
     void deliver(const std::string& path);
 
     Listener* listener_ = nullptr;

@@ -61,7 +61,11 @@ MapManager::MapManager() {
         s = s - 1;
     selected_ = at(s);
     if (selected_ == nullptr) {
-        selected_ = top() ? top() : pointAt(size() - 1);
+        // The highest opened level, also when records are missing in between.
+        selected_ = pointAt(0);
+        for (size_t i = 1; i < size(); ++i)
+            if (pointAt(i)->getIndex() > selected_->getIndex())
+                selected_ = pointAt(i);
         MLOG("level %d has no record; level %d is selected", s, selected_->getIndex());
     }
 }

@@ -63,9 +63,9 @@ TEST_F(RenderTest, SpritesLandWhereDesignUnitsSayWithTheirTransform) {
     s->setPosition(100, 600);
     scene->addChild(s);
     frame();
+    EXPECT_EQ(pixel(200 - 30, 134), kRed);  // left half of the picture on the left
     EXPECT_EQ(width, 750);
     EXPECT_EQ(height, 1334);
-    EXPECT_EQ(pixel(200 - 30, 134), kRed);  // left half of the picture on the left
     EXPECT_EQ(pixel(200 + 30, 134), kGreen);
     EXPECT_EQ(pixel(200 + 60, 134), kBlue);  // past its right edge
     EXPECT_EQ(pixel(200, 134 + 30), kBlue);  // below its bottom edge
@@ -76,8 +76,11 @@ TEST_F(RenderTest, SpritesLandWhereDesignUnitsSayWithTheirTransform) {
     frame();
     EXPECT_EQ(pixel(200, 134 - 60), kRed);
     EXPECT_EQ(pixel(200, 134 + 60), kGreen);
-    EXPECT_EQ(pixel(200 + 40, 134), kBlue);  // 2 × 25 units wide now: 100 pixels across, ±50
-    EXPECT_NE(pixel(200 + 20, 134), kBlue);
+    // 2 × 25 units wide now: 100 pixels across, x 150..250 (the row y = 134 is the colour seam).
+    EXPECT_EQ(pixel(200 + 40, 134 - 30), kRed);
+    EXPECT_EQ(pixel(200 - 40, 134 + 30), kGreen);
+    EXPECT_EQ(pixel(200 + 60, 134 - 30), kBlue);
+    EXPECT_EQ(pixel(200, 134 - 110), kBlue);  // 200 pixels tall: y 34..234
 }
 
 TEST_F(RenderTest, TintOpacityAndCascadeToChildren) {

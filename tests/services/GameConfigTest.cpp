@@ -7,7 +7,7 @@
 namespace {
 
 class ConfigListener : public GameConfig::Listener {
-public:
+  public:
     void onConfigLoaded(bool changed) override {
         calls.push_back(changed);
         flagWhenCalled = GameConfig::getInstance()->getIsGotServerConfig();
@@ -17,7 +17,7 @@ public:
 };
 
 class GameConfigTest : public ServicesTest {
-protected:
+  protected:
     void TearDown() override {
         GameConfig::resetForTests();
         ServicesTest::TearDown();
@@ -32,7 +32,8 @@ protected:
         GameConfig* config = GameConfig::getInstance();
         EXPECT_FALSE(config->getIsGotServerConfig());
         config->setListener(&listener);
-        EXPECT_TRUE(pumpUntil([config] { return config->getIsGotServerConfig(); })) << "no answer from " << baseUrl;
+        EXPECT_TRUE(pumpUntil([config] { return config->getIsGotServerConfig(); }))
+            << "no answer from " << baseUrl;
         config->setListener(nullptr);
         EXPECT_EQ(listener.calls.size(), 1u);
         EXPECT_FALSE(listener.flagWhenCalled) << "the flag rises after the listener was told";
@@ -76,25 +77,26 @@ TEST_F(GameConfigTest, ServerTextsSetTheFieldsTheyHave) {
         {"in review", full, "1.0.3", "", true, 40, 60, 96, "map_", "1.0.3", true, "2"},
         {"other version", full, "1.0.4", "", false, 40, 60, 96, "map_", "1.0.3", true, "2"},
         {"next start", full, "1.0.3", "2", true, 40, 60, 96, "map_", "1.0.3", false, "2"},
-        {"review needs exact true", "True#1.0.3#40#60#96#map_#2", "1.0.3", "", false, 40, 60, 96, "map_", "1.0.3",
-         true, "2"},
+        {"review needs exact true", "True#1.0.3#40#60#96#map_#2", "1.0.3", "", false, 40, 60, 96, "map_",
+         "1.0.3", true, "2"},
         {"short text", "false#x#10", "1.0.3", "", false, 10, 50, 48, "map_", "x", false, "0.0"},
         {"one field", "true", "1.0.3", "", false, 50, 50, 48, "map_", "", false, "0.0"},
         {"empty body", "", "1.0.3", "", false, 50, 50, 48, "map_", "", false, "0.0"},
         {"six empty fields", "#####", "1.0.3", "", false, 0, 0, 0, "", "", false, "0.0"},
         {"seven empty fields", "######", "1.0.3", "", false, 0, 0, 0, "", "", true, ""},
-        {"line break is part of the version", full + "\n", "1.0.3", "", true, 40, 60, 96, "map_", "1.0.3", true,
-         "2\n"},
-        {"same body with line break next start", full + "\n", "1.0.3", "2\n", true, 40, 60, 96, "map_", "1.0.3", false,
-         "2\n"},
-        {"numbers: blanks, signs, junk", "false#x# +42abc#-7#\t12 levels#lv_#v3", "1.0.3", "v3", false, 42, -7, 12,
-         "lv_", "x", false, "v3"},
-        {"huge percentage saturates", "false#x#99999999999999999999#-99999999999999999999#5#p#1", "1.0.3", "", false,
-         2147483647, -2147483648, 5, "p", "x", true, "1"},
+        {"line break is part of the version", full + "\n", "1.0.3", "", true, 40, 60, 96, "map_", "1.0.3",
+         true, "2\n"},
+        {"same body with line break next start", full + "\n", "1.0.3", "2\n", true, 40, 60, 96, "map_",
+         "1.0.3", false, "2\n"},
+        {"numbers: blanks, signs, junk", "false#x# +42abc#-7#\t12 levels#lv_#v3", "1.0.3", "v3", false, 42,
+         -7, 12, "lv_", "x", false, "v3"},
+        {"huge percentage saturates", "false#x#99999999999999999999#-99999999999999999999#5#p#1", "1.0.3", "",
+         false, 2147483647, -2147483648, 5, "p", "x", true, "1"},
         {"trailing separator", "false#x#1#2#3#lv-2#", "1.0.3", "", false, 1, 2, 3, "lv-2", "x", true, ""},
     };
     mimbo_test::TempDir site;
-    for (size_t i = 0; i < cases.size(); ++i) site.write("c" + std::to_string(i) + "/config-android.txt", cases[i].body);
+    for (size_t i = 0; i < cases.size(); ++i)
+        site.write("c" + std::to_string(i) + "/config-android.txt", cases[i].body);
     auto server = mimbo_test::TestHttpServer::serveDirectory(site.path());
 
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -104,7 +106,8 @@ TEST_F(GameConfigTest, ServerTextsSetTheFieldsTheyHave) {
         mimbo_test::TempDir dir;
         engine::FileUtils::getInstance()->setWritablePath(dir.str());
         engine::UserDefault::resetForTests();
-        if (!c.storedMapVersion.empty()) DBHelper::saveString("map-version", c.storedMapVersion);
+        if (!c.storedMapVersion.empty())
+            DBHelper::saveString("map-version", c.storedMapVersion);
 
         GameConfig* config = start(server->baseUrl() + "c" + std::to_string(i) + "/", c.version);
         EXPECT_EQ(config->getIsInReview(), c.review);
@@ -115,9 +118,8 @@ TEST_F(GameConfigTest, ServerTextsSetTheFieldsTheyHave) {
         EXPECT_EQ(config->getReviewVersion(), c.reviewVersion);
         EXPECT_EQ(listener.calls, std::vector<bool>{c.changed});
         EXPECT_EQ(config->getMapVersion(), c.mapVersionAfter);
-        EXPECT_EQ(DBHelper::getString("map-version", "absent"), c.mapVersionAfter == "0.0" && c.storedMapVersion.empty()
-                                                                    ? "absent"
-                                                                    : c.mapVersionAfter);
+        EXPECT_EQ(DBHelper::getString("map-version", "absent"),
+                  c.mapVersionAfter == "0.0" && c.storedMapVersion.empty() ? "absent" : c.mapVersionAfter);
         // The server's number of levels lives in memory only.
         EXPECT_EQ(DBHelper::getInt("number-of-levels", -1), -1);
         engine::UserDefault::resetForTests();
@@ -139,12 +141,14 @@ TEST_F(GameConfigTest, UnsafePrefixesAndLevelCountsAreRefusedWithALogLine) {
         {"f#v#1#1#12#" + std::string(32, 'a') + "#2", std::string(32, 'a'), 12, nullptr},
         {"f#v#1#1#12#Lv-9_x#2", "Lv-9_x", 12, nullptr},
         {"f#v#1#1#-5#map_#2", "map_", 0, "number of levels from the server out of range (-5), using 0"},
-        {"f#v#1#1#1000#map_#2", "map_", 999, "number of levels from the server out of range (1000), using 999"},
+        {"f#v#1#1#1000#map_#2", "map_", 999,
+         "number of levels from the server out of range (1000), using 999"},
         {"f#v#1#1#99999999999#map_#2", "map_", 999, "out of range (2147483647), using 999"},
         {"f#v#1#1#999#map_#2", "map_", 999, nullptr},
     };
     mimbo_test::TempDir site;
-    for (size_t i = 0; i < cases.size(); ++i) site.write("c" + std::to_string(i) + "/config-android.txt", cases[i].body);
+    for (size_t i = 0; i < cases.size(); ++i)
+        site.write("c" + std::to_string(i) + "/config-android.txt", cases[i].body);
     auto server = mimbo_test::TestHttpServer::serveDirectory(site.path());
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].body);
@@ -160,7 +164,8 @@ TEST_F(GameConfigTest, UnsafePrefixesAndLevelCountsAreRefusedWithALogLine) {
         }
     }
     // Control characters of a refused prefix are not written raw into the log.
-    for (const auto& line : log.lines()) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
 }
 
 TEST_F(GameConfigTest, AnswerIsLoggedAndTheStoredLevelCountIsTheDefault) {

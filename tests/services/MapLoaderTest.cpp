@@ -24,7 +24,7 @@ std::string readFile(const fs::path& p) {
 
 // The game's side: answers the configuration like the game controller and records delivered paths.
 class Game : public GameConfig::Listener, public MapDataTransferDelegate::Listener {
-public:
+  public:
     void onConfigLoaded(bool changed) override {
         if (changed) {
             MapLoader::getInstance()->download();
@@ -37,7 +37,7 @@ public:
 };
 
 class MapLoaderTest : public ServicesTest {
-protected:
+  protected:
     void TearDown() override {
         MapLoader::resetForTests();
         MapManager::resetForTests();
@@ -59,7 +59,8 @@ protected:
 
     void selectLevel(int n) {
         MapManager* maps = MapManager::getInstance();
-        while (static_cast<int>(maps->size()) < n) maps->newPoint(std::make_unique<MapPoint>(maps->size() + 1, 0, 0, 1));
+        while (static_cast<int>(maps->size()) < n)
+            maps->newPoint(std::make_unique<MapPoint>(maps->size() + 1, 0, 0, 1));
         maps->setSelected(maps->at(n));
     }
 
@@ -82,7 +83,8 @@ protected:
 
 std::vector<std::string> mapPaths(int from, int to) {
     std::vector<std::string> paths;
-    for (int i = from; i <= to; ++i) paths.push_back("/maps/map_" + std::to_string(i) + ".data");
+    for (int i = from; i <= to; ++i)
+        paths.push_back("/maps/map_" + std::to_string(i) + ".data");
     return paths;
 }
 
@@ -117,20 +119,24 @@ TEST_F(MapLoaderTest, TheLevelPrefixNamesDownloadedCopiesOnly) {
 TEST_F(MapLoaderTest, ANewLevelSetDownloadsEveryLevelInOrderThenDeliversTheSelectedOne) {
     mimbo_test::TempDir site;
     site.write("config-android.txt", "false#1.0.3#50#50#6#lv_#7");
-    for (int i = 1; i <= 6; ++i) site.write("maps/map_" + std::to_string(i) + ".data", levelText(i));
+    for (int i = 1; i <= 6; ++i)
+        site.write("maps/map_" + std::to_string(i) + ".data", levelText(i));
     auto server = mimbo_test::TestHttpServer::serveDirectory(site.path(), site.path() / "requests.log");
     selectLevel(2);
     startGame(server->baseUrl());
 
     std::vector<std::string> expected = {"/config-android.txt"};
-    for (const auto& p : mapPaths(1, 6)) expected.push_back(p);
+    for (const auto& p : mapPaths(1, 6))
+        expected.push_back(p);
     EXPECT_EQ(server->requestedPaths(), expected);
     EXPECT_EQ(game.delivered, std::vector<std::string>{downloaded(2, "lv_")});
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(readFile(downloaded(i, "lv_")), levelText(i)) << i;
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(readFile(downloaded(i, "lv_")), levelText(i)) << i;
     EXPECT_EQ(MapLoader::getInstance()->numberLevelDownloadeds(), 6);
     // No temporary files are left beside the copies.
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(writable.path())) files += entry.path().extension() == ".data";
+    for (const auto& entry : fs::directory_iterator(writable.path()))
+        files += entry.path().extension() == ".data";
     EXPECT_EQ(files, 6);
 }
 
@@ -149,29 +155,47 @@ TEST_F(MapLoaderTest, AFailedOrBadLevelEndsTheChainAndKeepsTheOldCopies) {
         SCOPED_TRACE(c.name);
         mimbo_test::TempDir site;
         site.write("config-android.txt", "false#1.0.3#50#50#5#map_#9");
-        for (int i : {1, 2, 4, 5}) site.write("maps/map_" + std::to_string(i) + ".data", levelText(i));
-        if (!c.level3.empty()) site.write("maps/map_3.data", c.level3);
+        for (int i : {1, 2, 4, 5})
+            site.write("maps/map_" + std::to_string(i) + ".data", levelText(i));
+        if (!c.level3.empty())
+            site.write("maps/map_3.data", c.level3);
         auto server = mimbo_test::TestHttpServer::serveDirectory(site.path(), site.path() / "requests.log");
         mimbo_test::TempDir install;
         freshInstall(install);
         // Earlier copies of the levels from the failure on.
-        for (int i = 3; i <= 5; ++i) install.write("map_" + std::to_string(i) + ".data", "old " + std::to_string(i));
+        for (int i = 3; i <= 5; ++i)
+            install.write("map_" + std::to_string(i) + ".data", "old " + std::to_string(i));
         selectLevel(4);
         log.clear();
         startGame(server->baseUrl());
 
         std::vector<std::string> expected = {"/config-android.txt"};
-        for (const auto& p : mapPaths(1, 3)) expected.push_back(p);
+        for (const auto& p : mapPaths(1, 3))
+            expected.push_back(p);
         EXPECT_EQ(server->requestedPaths(), expected);
         EXPECT_EQ(readFile(downloaded(1)), levelText(1));
         EXPECT_EQ(readFile(downloaded(2)), levelText(2));
-        for (int i = 3; i <= 5; ++i) EXPECT_EQ(readFile(downloaded(i)), "old " + std::to_string(i));
+        for (int i = 3; i <= 5; ++i)
+            EXPECT_EQ(readFile(downloaded(i)), "old " + std::to_string(i));
         EXPECT_EQ(game.delivered, std::vector<std::string>{downloaded(4)});
         if (!c.level3.empty()) {
             EXPECT_TRUE(log.contains("downloaded level 3 is not a level file"));
         }
         freshInstall(writable);
     }
+}
+
+TEST_F(MapLoaderTest, ASelectedLevelBeyondTheDownloadedSetGetsItsShippedFile) {
+    mimbo_test::TempDir site;
+    site.write("config-android.txt", "false#1.0.3#50#50#2#map_#5");
+    for (int i = 1; i <= 2; ++i)
+        site.write("maps/map_" + std::to_string(i) + ".data", levelText(i));
+    auto server = mimbo_test::TestHttpServer::serveDirectory(site.path(), site.path() / "requests.log");
+    selectLevel(4);
+    startGame(server->baseUrl());
+    EXPECT_EQ(server->requestedPaths(),
+              (std::vector<std::string>{"/config-android.txt", "/maps/map_1.data", "/maps/map_2.data"}));
+    EXPECT_EQ(game.delivered, std::vector<std::string>{"data/map_4.data"});
 }
 
 TEST_F(MapLoaderTest, ASilentServerEndsTheChainAtTheTimeout) {
@@ -208,5 +232,6 @@ TEST_F(MapLoaderTest, AFileThatCannotBeCreatedEndsTheChainWithoutDelivery) {
     ASSERT_TRUE(pumpUntil([&] { return log.contains("can not create file " + downloaded(1)); }));
     pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; });
     EXPECT_TRUE(game.delivered.empty());
-    EXPECT_EQ(server->requestedPaths(), (std::vector<std::string>{"/config-android.txt", "/maps/map_1.data"}));
+    EXPECT_EQ(server->requestedPaths(),
+              (std::vector<std::string>{"/config-android.txt", "/maps/map_1.data"}));
 }

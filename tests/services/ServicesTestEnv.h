@@ -19,7 +19,7 @@
 // A fresh writable directory (settings, downloads, analytics) for each test, log capture, and short
 // HTTP timeouts so that no test waits long.
 class ServicesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::FileUtils::getInstance()->setWritablePath(writable.str());
         engine::UserDefault::resetForTests();
@@ -30,11 +30,13 @@ protected:
     void TearDown() override { engine::UserDefault::resetForTests(); }
 
     // Runs the main thread's HTTP dispatch until done() or the time is up.
-    static bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    static bool pumpUntil(const std::function<bool()>& done,
+                          std::chrono::seconds limit = std::chrono::seconds(10)) {
         auto* http = engine::HttpClient::getInstance();
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
             http->waitForResponse(std::chrono::milliseconds(20));
             http->dispatchResponses();
         }
@@ -47,19 +49,22 @@ protected:
 
 // A host bridge that records what the game sends.
 class RecordingHostBridge : public HostBridge {
-public:
-    explicit RecordingHostBridge(std::optional<std::string> version, std::vector<std::string>* calls = nullptr)
+  public:
+    explicit RecordingHostBridge(std::optional<std::string> version,
+                                 std::vector<std::string>* calls = nullptr)
         : version_(std::move(version)), calls_(calls) {}
     void goRateApp() override { add("rate"); }
     std::optional<std::string> getGameVersion() override { return version_; }
     void sendScreenView(const std::string& name) override { add("screen:" + name); }
-    void sendEvent(const std::string& c, const std::string& a, const std::string& l, std::int64_t v) override {
+    void sendEvent(const std::string& c, const std::string& a, const std::string& l,
+                   std::int64_t v) override {
         add("event:" + c + "|" + a + "|" + l + "|" + std::to_string(v));
     }
 
-private:
+  private:
     void add(const std::string& call) {
-        if (calls_) calls_->push_back(call);
+        if (calls_)
+            calls_->push_back(call);
     }
     std::optional<std::string> version_;
     std::vector<std::string>* calls_;

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <tuple>
 
+#include "BuildSettings.h"
 #include "core/GameManager.h"
 #include "engine/LogCapture.h"
 #include "engine/Random.h"
+#include "services/DesktopHostBridge.h"
+#include "services/StateManager.h"
 #include "storage/DBHelper.h"
 #include "storage/DataHelper.h"
 #include "storage/LevelFile.h"
@@ -25,8 +31,24 @@ std::string levelText(const std::string& background, int time, int t3, int t2, i
 
 std::map<int, int> countsOf(const std::vector<int>& cells) {
     std::map<int, int> counts;
-    for (int v : cells) ++counts[v];
+    for (int v : cells)
+        ++counts[v];
     return counts;
+}
+
+// The analytics events the desktop host wrote, each "action value".
+std::vector<std::string> analyticsEvents(const TestDir& dir) {
+    std::vector<std::string> events;
+    rapidjson::Document line;
+    std::istringstream in(
+        TestDir::readText(dir.file(std::string("writable/") + DesktopHostBridge::kAnalyticsFileName)));
+    for (std::string text; std::getline(in, text);) {
+        line.Parse(text.c_str());
+        if (line.IsObject() && std::string(line["type"].GetString()) == "event")
+            events.push_back(std::string(line["action"].GetString()) + " " +
+                             std::to_string(line["value"].GetInt64()));
+    }
+    return events;
 }
 }  // namespace
 
@@ -52,6 +74,23 @@ TEST(GameManagerStorage, PersistedValuesAreReadBackAtCreation) {
     EXPECT_EQ(game->getTotalTime(), 90);
     EXPECT_EQ(game->getTime(), 90);  // missing: the total time just read
     EXPECT_EQ(game->getScore(), 0);
+
+    struct Case {
+        std::string stored;
+        int value;
+    } cases[] = {
+        {DataHelper::encrypt(42), 42},
+        {"42", 7},                                // plain digits are no protected value
+        {DataHelper::encrypt(-5), 7},             // a sign is not a plain number
+        {DataHelper::encrypt("12abc"), 7},        // digits must fill the text
+        {DataHelper::encrypt("99999999999"), 7},  // too large for an int
+        {DataHelper::encrypt("2147483647"), 2147483647},
+        {"", 7},
+    };
+    for (const auto& c : cases) {
+        DBHelper::saveString("game-score", c.stored);
+        EXPECT_EQ(GameManager::getDataToInt("game-score", 7), c.value) << c.stored;
+    }
 }
 
 TEST(GameManagerStorage, ReadsALevelAndFillsRandomPairs) {
@@ -89,17 +128,18 @@ TEST(GameManagerStorage, PictureChoiceSkipsPicturesShownFourTimes) {
         std::uint32_t start;
         int picture;
     } cases[] = {
-        {{3, 3, 3, 3}, 3, 2},                                // downwards first
-        {{0, 0, 0, 0, 1, 1, 1, 1}, 1, 2},                    // then upwards
-        {{7, 7, 7}, 7, 7},                                   // 3 times still qualifies
-        {{19, 19, 19, 19}, 19 + 20, 18},                     // start is taken modulo 20
+        {{3, 3, 3, 3}, 3, 2},              // downwards first
+        {{0, 0, 0, 0, 1, 1, 1, 1}, 1, 2},  // then upwards
+        {{7, 7, 7}, 7, 7},                 // 3 times still qualifies
+        {{19, 19, 19, 19}, 19 + 20, 18},   // start is taken modulo 20
     };
     for (const auto& c : cases) {
         std::vector<int> cells = c.fixed;
         cells.push_back(-2);
         cells.push_back(-2);
         engine::Random::feed({c.start, 0, 0});
-        ASSERT_TRUE(game->readJsonContent(levelText("a.jpg", 60, 10, 20, 1, static_cast<int>(cells.size()), cells)));
+        ASSERT_TRUE(
+            game->readJsonContent(levelText("a.jpg", 60, 10, 20, 1, static_cast<int>(cells.size()), cells)));
         EXPECT_EQ(game->getMatrixData().back(), c.picture) << c.start;
         EXPECT_EQ(game->getMatrixData()[cells.size() - 2], c.picture) << c.start;
     }
@@ -107,7 +147,8 @@ TEST(GameManagerStorage, PictureChoiceSkipsPicturesShownFourTimes) {
     ASSERT_TRUE(game->readJsonContent(levelText("a.jpg", 60, 10, 20, 12, 7, std::vector<int>(84, -2))));
     auto counts = countsOf(game->getMatrixData());
     EXPECT_EQ(counts[-1], 4);
-    for (int p = 0; p < 20; ++p) EXPECT_EQ(counts[p], 4) << p;
+    for (int p = 0; p < 20; ++p)
+        EXPECT_EQ(counts[p], 4) << p;
 }
 
 TEST(GameManagerStorage, OddLastRandomCellStaysEmpty) {
@@ -136,10 +177,12 @@ TEST(GameManagerStorage, UnreadableLevelLeavesTheStateAsItWas) {
         "not hex at all",
         LevelFile::encodeText(kExample).substr(0, 60),
         LevelFile::encodeText("{\"time\":5}"),
-        LevelFile::encodeText(R"({"background":"a.jpg","time":9,"time3star":1,"time2star":2,"row":1,"column":2,)"
-                              R"("matrix":["1","25"]})"),
-        LevelFile::encodeText(R"({"background":"a.jpg","time":9,"time3star":1,"time2star":2,"row":900,"column":2,)"
-                              R"("matrix":[]})"),
+        LevelFile::encodeText(
+            R"({"background":"a.jpg","time":9,"time3star":1,"time2star":2,"row":1,"column":2,)"
+            R"("matrix":["1","25"]})"),
+        LevelFile::encodeText(
+            R"({"background":"a.jpg","time":9,"time3star":1,"time2star":2,"row":900,"column":2,)"
+            R"("matrix":[]})"),
     };
     for (const auto& text : bad) {
         engine::LogCapture log;
@@ -153,12 +196,22 @@ TEST(GameManagerStorage, UnreadableLevelLeavesTheStateAsItWas) {
     engine::LogCapture log;
     EXPECT_FALSE(game->readJsonFile("data/map_404.data"));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"cannot read level: no file data/map_404.data"}));
+    TestDir::writeText(dir.file("assets/data/map_0.data"), "");
+    engine::LogCapture emptyLog;
+    EXPECT_FALSE(game->readJsonFile("data/map_0.data"));
+    EXPECT_EQ(emptyLog.lines(),
+              (std::vector<std::string>{
+                  "cannot read level: text gives 0 bytes, not a whole number of 16-byte blocks"}));
     EXPECT_EQ(DataHelper::decryptToInt(DBHelper::getString("game-time")), 113);
 }
 
 TEST(GameManagerStorage, WinUpdatesTheSelectedRecordAndOpensTheNextLevel) {
     TestDir dir;
     MapManager::setNumberOfLevelsSource([] { return 30; });
+    StateManager::initServices({}, nullptr, nullptr);
+    StateManager::beginUserInitiatedSignIn();
+    StateManager::getGameServices()->waitIdle();
+    ASSERT_TRUE(StateManager::getGameServices()->isAuthorized());
     auto* game = GameManager::getInstance();
     auto* map = MapManager::getInstance();
     ASSERT_TRUE(game->readJsonContent(levelText("a.jpg", 100, 40, 70, 1, 2, {3, 3})));
@@ -171,6 +224,8 @@ TEST(GameManagerStorage, WinUpdatesTheSelectedRecordAndOpensTheNextLevel) {
     EXPECT_EQ(map->at(1)->getScores(), 81);
     EXPECT_EQ(map->at(1)->getStars(), 3);
     ASSERT_EQ(map->size(), 2u);
+    EXPECT_EQ(map->at(2)->getScores(), 0);
+    EXPECT_EQ(map->getSelected(), map->at(1));  // the game controller moves on with nextPoint
     EXPECT_EQ(map->getTotalScore(), 81);
 
     // Replaying level 1 worse keeps the best values and opens nothing new.
@@ -182,14 +237,41 @@ TEST(GameManagerStorage, WinUpdatesTheSelectedRecordAndOpensTheNextLevel) {
     EXPECT_EQ(map->at(1)->getStars(), 3);
     EXPECT_EQ(map->size(), 2u);
 
+    // Level 2, won with a higher score and fewer stars.
+    map->nextPoint();
+    game->newGame();
+    game->addScore(200);
+    game->setTime(1);
+    game->wonGame();
+    EXPECT_EQ(map->at(2)->getScores(), 201);
+    EXPECT_EQ(map->at(2)->getStars(), 1);
+    EXPECT_EQ(map->size(), 3u);
+
+    // Every win sends its used time and submits the sum of the best scores.
+    StateManager::getGameServices()->waitIdle();
+    const auto submitted = StateManager::getGameServices()->record().submittedScores;
+    using Score = std::pair<std::string, std::uint64_t>;
+    EXPECT_EQ(submitted,
+              (std::vector<Score>{
+                  {build::kLeaderboardId, 81}, {build::kLeaderboardId, 81}, {build::kLeaderboardId, 282}}));
+
     // The database holds the record (read again by a new store).
     MapManager::resetForTests();
     EXPECT_EQ(MapManager::getInstance()->at(1)->getScores(), 81);
-    EXPECT_EQ(MapManager::getInstance()->size(), 2u);
+    EXPECT_EQ(MapManager::getInstance()->at(2)->getScores(), 201);
+    EXPECT_EQ(MapManager::getInstance()->size(), 3u);
 
-    // A lost game leaves the record alone.
+    // A lost game leaves the records alone.
+    MapManager::getInstance()->setSelected(MapManager::getInstance()->at(1));
     game->newGame();
+    game->addScore(400);
     game->loseGame();
     EXPECT_EQ(game->getStars(), 0);
+    EXPECT_EQ(game->getScore(), 400);
+    EXPECT_EQ(MapManager::getInstance()->at(1)->getScores(), 81);
     EXPECT_EQ(MapManager::getInstance()->at(1)->getStars(), 3);
+    EXPECT_EQ(MapManager::getInstance()->size(), 3u);
+
+    EXPECT_EQ(analyticsEvents(dir), (std::vector<std::string>{"Victorious 1 39", "Victorious 1 90",
+                                                              "Victorious 2 99", "Game Over 1 0"}));
 }

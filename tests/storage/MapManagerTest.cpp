@@ -121,6 +121,32 @@ TEST(MapManager, RememberedSelection) {
     }
 }
 
+// Levels 1, 3 and 4 left in the database (level 2's record lost): the highest opened level is 4,
+// though level 3 sits at the position of the record count.
+TEST(MapManager, LostRecordInBetweenSelectsTheHighestLevel) {
+    TestDir dir;
+    useLevels(30);
+    auto* map = MapManager::getInstance();
+    std::vector<std::unique_ptr<MapPoint>> points;
+    for (int n = 2; n <= 4; ++n)
+        points.push_back(std::make_unique<MapPoint>(n, 0, 0, 1));
+    map->newPoints(std::move(points));
+    DBHelper::saveInt("map-point-selected", 2);
+    MapManager::resetForTests();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("writable/save.db3").c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DELETE FROM tolva_map WHERE pindex = 'Mg=='", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    engine::LogCapture log;
+    map = MapManager::getInstance();
+    EXPECT_EQ(map->size(), 3u);
+    ASSERT_NE(map->getSelected(), nullptr);
+    EXPECT_EQ(map->getSelected()->getIndex(), 4);
+    EXPECT_TRUE(log.contains("level 2 has no record; level 4 is selected"));
+}
+
 TEST(MapManager, DatabaseThatCannotBeOpenedKeepsLevelOneInMemory) {
     TestDir dir;
     fs::create_directories(dir.file("writable/save.db3"));

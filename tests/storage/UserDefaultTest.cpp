@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -101,6 +102,22 @@ TEST(UserDefault, DamagedFileIsMovedAsideAndDefaultsUsed) {
         UserDefault::resetForTests();
         fs::remove(path);
     }
+}
+
+// A process that ends normally right after a change (well within the write delay) still leaves it
+// in the file: the store writes pending changes at exit.
+TEST(UserDefault, ExitWritesPendingChanges) {
+    TestDir dir;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        UserDefault::getInstance()->setIntegerForKey("game-time", 41);
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("game-time", -1), 41);
 }
 
 // A child process writes in a loop and is killed with SIGKILL at some moment; the file it leaves

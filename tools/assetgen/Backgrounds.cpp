@@ -23,7 +23,9 @@ void hill(cairo_t* cr, double w, double h, double y, double amp, double phase, R
     cairo_line_to(cr, 0, y);
     for (int i = 0; i <= 40; ++i) {
         const double x = w * i / 40.0;
-        cairo_line_to(cr, x, y - amp * std::sin(phase + x / w * 2.2 * kPi) - amp * 0.4 * std::sin(phase * 2 + x / w * 5 * kPi));
+        cairo_line_to(cr, x,
+                      y - amp * std::sin(phase + x / w * 2.2 * kPi) -
+                          amp * 0.4 * std::sin(phase * 2 + x / w * 5 * kPi));
     }
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
@@ -102,7 +104,8 @@ void forest(cairo_t* cr, double w, double h) {
     for (int layer = 0; layer < 2; ++layer) {
         const Rgb c = layer == 0 ? hex(0x9BD3A0) : hex(0x6DBF7A);
         for (int i = 0; i < 9; ++i) {
-            const double x = (i + s.next() * 0.5) * w / 8, base = h * (0.5 + layer * 0.08), th = h * (0.14 + s.next() * 0.06);
+            const double x = (i + s.next() * 0.5) * w / 8, base = h * (0.5 + layer * 0.08),
+                         th = h * (0.14 + s.next() * 0.06);
             cairo_move_to(cr, x, base - th);
             cairo_line_to(cr, x + w * 0.07, base);
             cairo_line_to(cr, x - w * 0.07, base);
@@ -165,7 +168,11 @@ const std::vector<std::string>& Backgrounds::levelBackgrounds() {
     return kNames;
 }
 
-double Backgrounds::height(const Profile& p) { return std::max(p.designHeight, p.designWidth * 1.8); }
+// Tall enough for the tallest phones in use (20:9): the game scales a background to the visible
+// width only, so a shorter one would leave bands above and below.
+double Backgrounds::height(const Profile& p) {
+    return std::max(p.designHeight, p.designWidth * 2.25);
+}
 
 bool Backgrounds::draw(const std::string& name, cairo_t* cr, double w, double h) {
     if (name == kLobby) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tools/assetgen/Animals.h"
 #include "tools/assetgen/Backgrounds.h"
@@ -18,11 +20,12 @@ using namespace draw;
 
 namespace {
 
-enum class Vision { Colour, Grey, Deutan };
+enum class Vision { Colour, Grey, Deutan, Protan };
 
 // Recolours a premultiplied ARGB surface in place.
 void simulate(cairo_surface_t* s, Vision v) {
-    if (v == Vision::Colour) return;
+    if (v == Vision::Colour)
+        return;
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
@@ -34,12 +37,18 @@ void simulate(cairo_surface_t* s, Vision v) {
             double nr, ng, nb;
             if (v == Vision::Grey) {
                 nr = ng = nb = 0.299 * r + 0.587 * g + 0.114 * b;
-            } else {  // deuteranopia, Machado et al. 2009, severity 1
+            } else if (v == Vision::Deutan) {  // Machado et al. 2009, severity 1
                 nr = 0.367 * r + 0.861 * g - 0.228 * b;
                 ng = 0.280 * r + 0.673 * g + 0.047 * b;
                 nb = -0.012 * r + 0.043 * g + 0.969 * b;
+            } else {
+                nr = 0.152 * r + 1.053 * g - 0.205 * b;
+                ng = 0.115 * r + 0.786 * g + 0.099 * b;
+                nb = -0.004 * r - 0.048 * g + 1.052 * b;
             }
-            auto c = [&](double q) { return static_cast<uint32_t>(std::clamp(q, 0.0, static_cast<double>(p >> 24))); };
+            auto c = [&](double q) {
+                return static_cast<uint32_t>(std::clamp(q, 0.0, static_cast<double>(p >> 24)));
+            };
             row[x] = (p & 0xFF000000u) | (c(nr) << 16) | (c(ng) << 8) | c(nb);
         }
     }
@@ -49,12 +58,13 @@ void simulate(cairo_surface_t* s, Vision v) {
 bool tileSheet(const std::string& path) {
     const int cell = 120, cols = 10, pad = 8;
     const int rowsPerVision = 2;
-    Picture sheet(cols * cell + pad * 2, 3 * rowsPerVision * cell + pad * 4 + 3 * 24);
+    constexpr int kVisions = 4;
+    Picture sheet(cols * cell + pad * 2, kVisions * (rowsPerVision * cell + 24 + pad) + pad);
     cairo_t* cr = sheet.cr();
     cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
     cairo_paint(cr);
-    const char* titles[] = {"colour", "grey", "deuteranopia"};
-    for (int v = 0; v < 3; ++v) {
+    const char* titles[] = {"colour", "grey", "deuteranopia", "protanopia"};
+    for (int v = 0; v < kVisions; ++v) {
         const double y0 = pad + v * (rowsPerVision * cell + 24 + pad);
         text(cr, titles[v], 80, y0 + 10, 16, kInk, 0);
         Picture band(cols * cell, rowsPerVision * cell);
@@ -79,7 +89,10 @@ bool tileSheet(const std::string& path) {
 bool profileSheet(const Profile& p, const std::string& path) {
     const auto pictures = UiPictures::forProfile(p);
     const int cell = 170, cols = 8;
-    const int rows = static_cast<int>(pictures.size() + 2 + cols - 1) / cols;
+    std::vector<std::string> backgrounds = {Backgrounds::kLobby};
+    for (const std::string& name : Backgrounds::levelBackgrounds())
+        backgrounds.push_back(name);
+    const int rows = static_cast<int>(pictures.size() + backgrounds.size() + cols - 1) / cols;
     Picture sheet(cols * cell, rows * cell + 40);
     cairo_t* cr = sheet.cr();
     cairo_set_source_rgb(cr, 0.80, 0.84, 0.88);
@@ -105,10 +118,30 @@ bool profileSheet(const Profile& p, const std::string& path) {
         auto pic = UiPictures::render(u, p.scale);
         place(i++, pic->surface(), pic->pixelWidth(), pic->pixelHeight(), u.path);
     }
-    for (const std::string& name : {std::string(Backgrounds::kLobby), Backgrounds::levelBackgrounds()[0]}) {
+    for (const std::string& name : backgrounds) {
         Picture bg(p.designWidth, Backgrounds::height(p), p.scale);
         Backgrounds::draw(name, bg.cr(), p.designWidth, Backgrounds::height(p));
         place(i++, bg.surface(), bg.pixelWidth(), bg.pixelHeight(), name);
+    }
+    return sheet.savePng(path);
+}
+
+// The lobby and level backgrounds side by side, large enough to judge them.
+bool backgroundSheet(const Profile& p, const std::string& path) {
+    std::vector<std::string> names = {Backgrounds::kLobby};
+    for (const std::string& name : Backgrounds::levelBackgrounds())
+        names.push_back(name);
+    const double w = 300, h = w * Backgrounds::height(p) / p.designWidth, pad = 10;
+    Picture sheet(static_cast<int>(names.size() * (w + pad) + pad), static_cast<int>(h + 2 * pad));
+    cairo_t* cr = sheet.cr();
+    cairo_set_source_rgb(cr, 0.80, 0.84, 0.88);
+    cairo_paint(cr);
+    for (size_t i = 0; i < names.size(); ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, pad + i * (w + pad), pad);
+        cairo_scale(cr, w / p.designWidth, w / p.designWidth);
+        Backgrounds::draw(names[i], cr, p.designWidth, Backgrounds::height(p));
+        cairo_restore(cr);
     }
     return sheet.savePng(path);
 }
@@ -118,7 +151,9 @@ bool profileSheet(const Profile& p, const std::string& path) {
 bool ContactSheet::write(const std::string& outDir) {
     std::filesystem::create_directories(outDir);
     bool ok = tileSheet(outDir + "/tiles.png");
-    for (const Profile& p : Profiles::all()) ok = profileSheet(p, outDir + "/sheet_" + p.dir + ".png") && ok;
+    ok = backgroundSheet(*Profiles::find("iphone6"), outDir + "/backgrounds.png") && ok;
+    for (const Profile& p : Profiles::all())
+        ok = profileSheet(p, outDir + "/sheet_" + p.dir + ".png") && ok;
     return ok;
 }
 

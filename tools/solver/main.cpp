@@ -2,6 +2,8 @@
 //
 //   mimbo-solver FILE.json...              median, fastest and slowest play of each level
 //   mimbo-solver --set-times FILE.json...  also writes star times and time limit from the median
+//   mimbo-solver --check FILE.json...      fails unless every file holds the times measured now and
+//                                          the files, in the order given, get gently harder
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -23,15 +25,18 @@ int main(int argc, char** argv) {
     engine::Log::setSink([](const std::string&) {});
     std::vector<std::string> args(argv + 1, argv + argc);
     bool setTimes = false;
-    if (!args.empty() && args[0] == "--set-times") {
-        setTimes = true;
+    bool check = false;
+    if (!args.empty() && (args[0] == "--set-times" || args[0] == "--check")) {
+        setTimes = args[0] == "--set-times";
+        check = !setTimes;
         args.erase(args.begin());
     }
     if (args.empty()) {
-        std::fprintf(stderr, "usage: mimbo-solver [--set-times] FILE.json...\n");
+        std::fprintf(stderr, "usage: mimbo-solver [--set-times | --check] FILE.json...\n");
         return 2;
     }
     int status = 0;
+    double previousMedian = 0;
     for (const std::string& file : args) {
         std::ifstream in(file, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -55,15 +60,42 @@ int main(int argc, char** argv) {
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
         const auto stars = LevelSolver::starTimes(median);
-        std::printf("%s: %dx%d median %.1fs (%.1f..%.1f) reshuffles/play %.2f%s -> time %d, 3 stars < %d, 2 stars < %d\n",
-                    file.c_str(), level->getRows(), level->getColumns(), median, times.front(), times.back(),
-                    static_cast<double>(reshuffles) / kTrials, cleared ? "" : " NOT ALWAYS CLEARED", stars.time,
+        if (!check)
+            std::printf(
+                "%s: %dx%d median %.1fs (%.1f..%.1f) reshuffles/play %.2f%s -> time %d, 3 stars < %d, 2 "
+                "stars < %d\n",
+                file.c_str(), level->getRows(), level->getColumns(), median, times.front(), times.back(),
+                static_cast<double>(reshuffles) / kTrials, cleared ? "" : " NOT ALWAYS CLEARED", stars.time,
+                stars.time3Star, stars.time2Star);
+        if (!cleared)
+            status = 1;
+        if (check) {
+            if (level->getTime() != stars.time || level->getTime3Star() != stars.time3Star ||
+                level->getTime2Star() != stars.time2Star) {
+                std::fprintf(
+                    stderr,
+                    "%s: times %d/%d/%d are not the measured %d/%d/%d (tools/levels/design_levels.py "
+                    "sets them)\n",
+                    file.c_str(), level->getTime(), level->getTime3Star(), level->getTime2Star(), stars.time,
                     stars.time3Star, stars.time2Star);
-        if (!cleared) status = 1;
+                status = 1;
+            }
+            // Each level takes at least as long as the one before (small measuring noise allowed) and
+            // not much longer, so the set never jumps in difficulty.
+            if (previousMedian > 0 &&
+                (median < previousMedian - 1.0 || median > previousMedian * 1.35 + 2.0)) {
+                std::fprintf(stderr, "%s: play time %.1fs does not follow %.1fs of the level before gently\n",
+                             file.c_str(), median, previousMedian);
+                status = 1;
+            }
+            previousMedian = median;
+            continue;
+        }
         if (setTimes) {
-            LevelFile timed(level->getBackground(), stars.time, stars.time3Star, stars.time2Star, level->getRows(),
-                            level->getColumns(), level->getMatrix());
-            if (!engine::FileUtils::writeFileAtomically(file, LevelSolver::toReadableJson(timed))) status = 1;
+            LevelFile timed(level->getBackground(), stars.time, stars.time3Star, stars.time2Star,
+                            level->getRows(), level->getColumns(), level->getMatrix());
+            if (!engine::FileUtils::writeFileAtomically(file, LevelSolver::toReadableJson(timed)))
+                status = 1;
         }
     }
     return status;
