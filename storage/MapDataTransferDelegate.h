@@ -6,7 +6,7 @@
 
 // What to do with a level file transfer: store a downloaded level (only when it is a level) and go
 // on with the chain, or deliver the selected level's file to the game.
-class MapDataTransferDelegate : public DataTransferDelegate {
+class MapDataTransferDelegate final : public DataTransferDelegate {
   public:
     // The game's side: receives the path of the selected level's file.
     class Listener {

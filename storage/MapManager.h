@@ -13,11 +13,11 @@
 // There is always a selected record: when the remembered level has no record the highest opened
 // level is selected, and when no record can be read at all level 1's record is kept in memory.
 class MapManager : public SqlObject {
-  public:
+public:
     static constexpr const char* kDatabaseName = "save.db3";
 
     static MapManager* getInstance();
-    ~MapManager();
+    ~MapManager() override;
 
     std::unique_ptr<SqlRow> newRow() const override;
 
@@ -58,7 +58,7 @@ class MapManager : public SqlObject {
     // Drops the store (closing the database); the next getInstance() reads it again (tests).
     static void resetForTests();
 
-  private:
+private:
     MapManager();
     MapPoint* pointAt(size_t i) const { return static_cast<MapPoint*>(rowAt(i)); }
 

@@ -14,12 +14,12 @@
 // Every cell is referenced twice: by its row (the owner) at position j and by column j at the
 // row's position i. addRow, addColumn and clearData/removeRow keep that so.
 class SqlObject {
-  public:
+public:
     SqlObject() = default;
     explicit SqlObject(std::string tableName) : tableName_(std::move(tableName)) {}
     SqlObject(const SqlObject&) = delete;
     SqlObject& operator=(const SqlObject&) = delete;
-    ~SqlObject() = default;  // not virtual: tables are never destroyed through a base pointer
+    virtual ~SqlObject() = default;
 
     // Lists end at their first null name or -1 type/position (the first entry is always taken).
     // Names and types go to column i, made with newColumn() where it is missing.
@@ -69,10 +69,10 @@ class SqlObject {
     virtual std::vector<int> getIdFieldIndexes() const { return idFieldIndexes_; }
     virtual void setIdFieldIndexes(const std::vector<int>& indexes) { idFieldIndexes_ = indexes; }
 
-  protected:
+protected:
     const std::vector<std::unique_ptr<SqlRow>>& rows() const { return rows_; }
 
-  private:
+private:
     void removeMatching(const SqlRow& key);
     std::string keyConditions(const SqlRow& row) const;
 
