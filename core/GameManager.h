@@ -9,7 +9,7 @@
 // The state of the game being played and of its level: play state, screen, time limit and time
 // left, score, stars, star-time thresholds, background and the board's size and tile values.
 class GameManager {
-  public:
+public:
     static GameManager* getInstance();
 
     GameManager(const GameManager&) = delete;
@@ -70,7 +70,7 @@ class GameManager {
     // that fits an int; otherwise defaultValue (also for a missing key).
     static int getDataToInt(const std::string& key, int defaultValue);
 
-  private:
+private:
     GameManager();
     virtual ~GameManager() = default;
 

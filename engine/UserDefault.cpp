@@ -81,7 +81,9 @@ bool unescape(const std::string& text, std::string& out) {
     return true;
 }
 
-std::string serialize(const std::map<std::string, std::string>& values) {
+}  // namespace
+
+std::string UserDefault::formatText(const std::map<std::string, std::string>& values) {
     std::string out = std::string(kHeader) + "\n";
     for (const auto& [key, value] : values)
         out += escape(key) + "\t" + escape(value) + "\n";
@@ -89,9 +91,9 @@ std::string serialize(const std::map<std::string, std::string>& values) {
     return out;
 }
 
-// Reads a whole file written by serialize(); false with a reason for anything else, including a
-// file cut short (the "end" line counts the entries).
-bool parse(const std::string& text, std::map<std::string, std::string>& values, std::string& reason) {
+bool UserDefault::parseText(const std::string& text, std::map<std::string, std::string>& values,
+                            std::string& reason) {
+    values.clear();
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -130,6 +132,7 @@ bool parse(const std::string& text, std::map<std::string, std::string>& values, 
     return true;
 }
 
+namespace {
 template <typename T>
 bool parseNumber(const std::string& text, T& value) {
     const char* first = text.data();
@@ -180,7 +183,7 @@ void UserDefault::load() {
     std::string text = FileUtils::getInstance()->getStringFromFile(path_);
     std::map<std::string, std::string> values;
     std::string reason;
-    if (parse(text, values, reason)) {
+    if (parseText(text, values, reason)) {
         values_ = std::move(values);
         return;
     }
@@ -225,7 +228,7 @@ bool UserDefault::writeSnapshot() {
         std::lock_guard lock(mutex_);
         if (!dirty_)
             return true;
-        text = serialize(values_);
+        text = formatText(values_);
         dirty_ = false;
     }
     if (FileUtils::writeFileAtomically(path_, text))

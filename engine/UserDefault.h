@@ -22,7 +22,7 @@ namespace engine {
 // A file that cannot be read back whole is moved aside (to "<file>.damaged-<n>"), logged, and the
 // store starts from defaults.
 class UserDefault {
-  public:
+public:
     static constexpr std::chrono::milliseconds kWriteDelay{200};
 
     static UserDefault* getInstance();
@@ -53,7 +53,14 @@ class UserDefault {
     // Flushes and drops the store; the next getInstance() reads the file again (tests).
     static void resetForTests();
 
-  private:
+    // The file's text: a header line, one escaped "key<tab>value" line per entry and an "end <count>"
+    // line, so a file cut short is told from a whole one.
+    static std::string formatText(const std::map<std::string, std::string>& values);
+    // False, with a reason, for any text that formatText did not make whole.
+    static bool parseText(const std::string& text, std::map<std::string, std::string>& values,
+                          std::string& reason);
+
+private:
     explicit UserDefault(std::string path);
 
     void load();

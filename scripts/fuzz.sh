@@ -14,6 +14,8 @@ fi
 seconds=$1
 build=${MIMBO_FUZZ_BUILD:-build/fuzz}
 
+# clang and its libFuzzer runtime come from Debian packages, as for the other builds.
+bash scripts/install-deps.sh
 cmake --preset fuzz -B "$build" >/dev/null
 mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | sort -u)
 if ((${#targets[@]} == 0)); then

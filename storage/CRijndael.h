@@ -8,7 +8,7 @@
 // "Incorrect key length", "Incorrect block length", "Object not Initialized",
 // "Data not multiple of Block Size".
 class CRijndael {
-  public:
+public:
     enum { ECB = 0, CBC = 1, CFB = 2 };
     static constexpr int MAX_ROUNDS = 14;
     static constexpr int MAX_KC = 8;
@@ -38,7 +38,7 @@ class CRijndael {
     int GetBlockSize() const { return blockLength_; }
     int GetRounds() const { return rounds_; }
 
-  private:
+private:
     template <int Nb>
     void encryptRounds(const std::uint8_t* in, std::uint8_t* out) const;
     template <int Nb>

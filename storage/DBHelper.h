@@ -4,7 +4,7 @@
 
 // Typed reads and writes of named settings in the engine's key/value settings store.
 class DBHelper {
-  public:
+public:
     static std::string getString(const std::string& key, const std::string& defaultValue = "");
     static int getInt(const std::string& key, int defaultValue = 0);
     static float getFloat(const std::string& key, float defaultValue = 0.0f);

@@ -4,7 +4,7 @@
 
 // The protected value: the Base64 text of a plain text, or of a number's decimal digits.
 class DataHelper {
-  public:
+public:
     static std::string encrypt(const std::string& text);
     static std::string encrypt(int value);
     static std::string decrypt(const std::string& text);

@@ -17,7 +17,7 @@ namespace pelm::idea {
 // makes such a file, so decodeBytes(encodeBytes(p)) is p followed by one zero byte (image decoders
 // ignore it).
 class ImageDecypt {
-  public:
+public:
     static constexpr std::uint32_t sNumBit = build::kImageShiftBits;
 
     // A file shorter than k bytes gives no bytes.

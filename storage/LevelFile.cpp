@@ -29,6 +29,32 @@ bool plainFileName(const std::string& name) {
     return true;
 }
 
+// The parser descends recursively: a deep nest of brackets would run it out of stack, so such a
+// text is refused before parsing. A level document nests two levels deep.
+constexpr int kMaxNesting = 32;
+
+bool nestsTooDeep(const std::string& json) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 bool readInt(const rapidjson::Value& doc, const char* name, int low, int high, int& out,
              std::string& reason) {
     auto it = doc.FindMember(name);
@@ -94,6 +120,8 @@ std::optional<LevelFile> LevelFile::fromProtectedText(const std::string& text, s
 std::optional<LevelFile> LevelFile::fromJson(const std::string& json, std::string* problem) {
     if (json.size() > kMaxTextSize)
         return fail("document of " + std::to_string(json.size()) + " bytes is too long", problem);
+    if (nestsTooDeep(json))
+        return fail("the document nests deeper than " + std::to_string(kMaxNesting) + " levels", problem);
     rapidjson::Document doc;
     doc.Parse(json.data(), json.size());
     if (doc.HasParseError())

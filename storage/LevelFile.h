@@ -12,7 +12,7 @@
 // The readers never throw and never trust their input: on any problem they answer nullopt and write
 // exactly one log line ("cannot read level: <problem>"); `problem`, when given, receives the same text.
 class LevelFile {
-  public:
+public:
     static constexpr int kPictureCount = 20;
     static constexpr int kEmptyCell = -1;
     static constexpr int kRandomCell = -2;
@@ -56,7 +56,7 @@ class LevelFile {
 
     bool operator==(const LevelFile&) const = default;
 
-  private:
+private:
     std::string background_;
     int time_ = 0;
     int time3Star_ = 0;

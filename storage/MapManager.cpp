@@ -1,5 +1,7 @@
 #include "storage/MapManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -99,6 +101,8 @@ void MapManager::setSelected(MapPoint* record) {
 }
 
 void MapManager::nextPoint() {
+    if (selected_->getIndex() == INT_MAX)
+        return;
     MapPoint* next = at(selected_->getIndex() + 1);
     if (next == nullptr) {
         MLOG("level %d has no record; the selection stays", selected_->getIndex() + 1);
@@ -130,18 +134,25 @@ void MapManager::update(MapPoint* record) {
         Sqlite3Helper::getInstance()->updateData(*this, *record);
 }
 
+namespace {
+// Stored values are read from a file that may be damaged: a sum saturates instead of overflowing.
+int saturated(long long total) {
+    return static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
+}
+}  // namespace
+
 int MapManager::getTotalStar() const {
-    int total = 0;
+    long long total = 0;
     for (size_t i = 0; i < size(); ++i)
         total += pointAt(i)->getStars();
-    return total;
+    return saturated(total);
 }
 
 int MapManager::getTotalScore() const {
-    int total = 0;
+    long long total = 0;
     for (size_t i = 0; i < size(); ++i)
         total += pointAt(i)->getScores();
-    return total;
+    return saturated(total);
 }
 
 int MapManager::bestScore() const {

@@ -7,7 +7,7 @@
 // One level's progress record: four text cells holding the protected values of the level number
 // (from 1), best score, best stars (0..3) and the passed flag.
 class MapPoint : public SqlRow {
-  public:
+public:
     MapPoint() = default;  // no cells: a fetch adds them
     MapPoint(int index, int scores, int stars, int passed);
     ~MapPoint() override = default;
@@ -27,7 +27,7 @@ class MapPoint : public SqlRow {
 
     std::string toString() const override;
 
-  private:
+private:
     // A missing cell reads as 0 (a record read from a damaged table).
     int number(size_t cell) const;
     void store(size_t cell, int value);

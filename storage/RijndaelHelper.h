@@ -7,7 +7,7 @@
 // The protected level text: AES-128-CBC with SESSION_KEY and a zero chain, written as uppercase
 // hex digits. Every call uses a fresh cipher object, so every call starts from the zero chain.
 class RijndaelHelper {
-  public:
+public:
     static constexpr const char* SESSION_KEY = build::kSessionKey;
 
     // Two uppercase hex digits and a terminating zero into out (3 chars).

@@ -6,7 +6,7 @@
 // One value of a table. It holds four independent values; the column it belongs to decides which
 // one is read or written.
 class SqlCell {
-  public:
+public:
     SqlCell() = default;
     explicit SqlCell(std::string text) : text_(std::move(text)) {}
     explicit SqlCell(const char* text) : text_(text ? text : "") {}
@@ -26,7 +26,7 @@ class SqlCell {
     virtual void setRealValue(float value) { real_ = value; }
     virtual ~SqlCell() = default;
 
-  private:
+private:
     std::string text_;
     int integer_ = 0;
     bool boolean_ = false;

@@ -11,7 +11,7 @@
 // The rows own the cells. Cells the column makes itself (newCell, newCellAt, clone) are kept by
 // the column until a row takes them with takeCell, so none is lost.
 class SqlColumn {
-  public:
+public:
     SqlColumn() = default;
     SqlColumn(const SqlColumn&) = delete;
     SqlColumn& operator=(const SqlColumn&) = delete;
@@ -43,7 +43,7 @@ class SqlColumn {
     // Hands over a cell this column made and no row has taken yet; null for any other cell.
     std::unique_ptr<SqlCell> takeCell(SqlCell* cell);
 
-  private:
+private:
     SqlCell* keep(std::unique_ptr<SqlCell> cell);
 
     std::string name_;

@@ -8,7 +8,7 @@
 
 // One row of a table: its cells in column order, owned by the row.
 class SqlRow {
-  public:
+public:
     SqlRow() = default;
     // The list ends at its first null cell.
     explicit SqlRow(std::vector<std::unique_ptr<SqlCell>> cells);
@@ -28,6 +28,6 @@ class SqlRow {
     virtual std::string toString() const;
     virtual ~SqlRow() = default;
 
-  private:
+private:
     std::vector<std::unique_ptr<SqlCell>> cells_;
 };

@@ -10,7 +10,7 @@ struct sqlite3;
 // The one SQLite connection of the game. It runs the statement texts of the table model and fills
 // a table from a SELECT. Main thread only.
 class Sqlite3Helper {
-  public:
+public:
     static Sqlite3Helper* getInstance();
     ~Sqlite3Helper();
     Sqlite3Helper(const Sqlite3Helper&) = delete;
@@ -42,7 +42,7 @@ class Sqlite3Helper {
     void setConnected(bool connected) { connected_ = connected; }
     bool isConnected() const { return connected_; }
 
-  private:
+private:
     Sqlite3Helper() = default;
 
     sqlite3* handle_ = nullptr;

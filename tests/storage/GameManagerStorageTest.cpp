@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <sstream>
 #include <tuple>
 
@@ -149,6 +150,51 @@ TEST(GameManagerStorage, PictureChoiceSkipsPicturesShownFourTimes) {
     EXPECT_EQ(counts[-1], 4);
     for (int p = 0; p < 20; ++p)
         EXPECT_EQ(counts[p], 4) << p;
+}
+
+// Random boards whose fixed pictures come in even numbers: the filled board keeps every fixed cell,
+// has no random cell left, still holds every picture an even number of times (so it can be
+// cleared), gives no pair a picture already shown four times, and leaves a pair empty only when
+// every picture is shown at least four times.
+TEST(GameManagerStorage, FilledBoardsStayClearable) {
+    TestDir dir;
+    auto* game = GameManager::getInstance();
+    engine::LogCapture quiet;  // every read logs its document
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; ++round) {
+        const int rows = 1 + static_cast<int>(rng() % 12), columns = 2 * (1 + static_cast<int>(rng() % 6));
+        std::vector<int> cells;
+        for (int i = 0; i < rows * columns / 2; ++i) {
+            const int kind = static_cast<int>(rng() % 4);
+            const int v = kind == 0 ? -1 : (kind == 1 ? -2 : static_cast<int>(rng() % 20));
+            cells.push_back(v);
+            cells.push_back(v);
+        }
+        std::shuffle(cells.begin(), cells.end(), rng);
+        ASSERT_TRUE(game->readJsonContent(levelText("a.jpg", 60, 10, 20, rows, columns, cells)));
+        const auto& filled = game->getMatrixData();
+        ASSERT_EQ(filled.size(), cells.size());
+        std::map<int, int> fixed;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i] != -2) {
+                ASSERT_EQ(filled[i], cells[i]) << "round " << round << " cell " << i;
+                ++fixed[cells[i]];
+            }
+        }
+        auto counts = countsOf(filled);
+        EXPECT_EQ(counts.count(-2), 0u);
+        bool allFour = true;
+        for (int p = 0; p < 20; ++p) {
+            EXPECT_EQ(counts[p] % 2, 0) << "round " << round << " picture " << p;
+            if (counts[p] > fixed[p]) {
+                EXPECT_LE(counts[p], 4) << "round " << round << " picture " << p;
+            }
+            allFour = allFour && counts[p] >= 4;
+        }
+        if (counts[-1] > fixed[-1]) {
+            EXPECT_TRUE(allFour) << "round " << round;
+        }
+    }
 }
 
 TEST(GameManagerStorage, OddLastRandomCellStaysEmpty) {

@@ -40,11 +40,11 @@ TEST(LevelFile, ReadsTheExampleThroughTheProtectedText) {
 }
 
 TEST(LevelFile, LenientWhereTheFormatIs) {
-    // Extra members and member order do not matter; a cell that is no number reads as 0, a cell
-    // text is read up to its first non-digit.
+    // Extra members and member order do not matter (brackets inside a text do not nest); a cell
+    // that is no number reads as 0, a cell text is read up to its first non-digit.
     auto level = LevelFile::fromJson(
-        R"({"extra":[1,2],"matrix":[" 7","x","7abc","-0"],"column":2,"row":2,"time2star":0,"time3star":0,)"
-        R"("time":5,"background":"b.png"})");
+        R"({"extra":[1,2],"note":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[ \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",)"
+        R"("matrix":[" 7","x","7abc","-0"],"column":2,"row":2,"time2star":0,"time3star":0,"time":5,"background":"b.png"})");
     ASSERT_TRUE(level);
     EXPECT_EQ(level->getMatrix(), (std::vector<int>{7, 0, 7, 0}));
     EXPECT_TRUE(level->contentProblems().empty());
@@ -64,6 +64,11 @@ TEST(LevelFile, BadInputsAreRefusedWithOneLogLine) {
         {"not hex", std::string(64, 'z'), "not a JSON document"},
         {"wrong key", good.substr(32), "not a JSON document"},
         {"array", LevelFile::encodeText("[1,2,3]"), "is not a JSON object"},
+        {"deep nesting", LevelFile::encodeText(std::string(400000, '[')), "nests deeper than 32 levels"},
+        {"deep member",
+         LevelFile::encodeText("{\"extra\":" + std::string(33, '[') + std::string(33, ']') + "," +
+                               kExample.substr(1)),
+         "nests deeper than 32 levels"},
         {"truncated JSON", LevelFile::encodeText(kExample.substr(0, 40)), "not a JSON document"},
         {"missing member", LevelFile::encodeText(R"({"background":"a.jpg"})"), "\"time\" is missing"},
         {"mistyped time", LevelFile::encodeText(withMember("time", "\"120\"")), "\"time\" is not an integer"},

@@ -147,6 +147,39 @@ TEST(MapManager, LostRecordInBetweenSelectsTheHighestLevel) {
     EXPECT_TRUE(log.contains("level 2 has no record; level 4 is selected"));
 }
 
+// A save database edited or damaged outside the game: values that are no protected number read as
+// 0, huge ones do not overflow the totals.
+TEST(MapManager, DamagedValuesAreReadSafely) {
+    TestDir dir;
+    useLevels(30);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.file("writable/save.db3").c_str(), &raw), SQLITE_OK);
+        const std::string big = "'MjE0NzQ4MzY0Nw=='";  // 2147483647
+        const std::string sql =
+            "CREATE TABLE tolva_map(pindex TEXT, scores TEXT, stars TEXT, passed TEXT, PRIMARY KEY(pindex));"
+            "INSERT INTO tolva_map VALUES('MQ==', " +
+            big +
+            ", '!!', NULL);"
+            "INSERT INTO tolva_map VALUES('Mg==', " +
+            big + ", " + big + ", 'MQ==');";
+        ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    DBHelper::saveInt("map-point-selected", 2147483647);
+    auto* map = MapManager::getInstance();
+    ASSERT_EQ(map->size(), 2u);
+    EXPECT_EQ(map->at(1)->getScores(), 2147483647);
+    EXPECT_EQ(map->at(1)->getStars(), 0);
+    EXPECT_FALSE(map->at(1)->isPassed());
+    EXPECT_EQ(map->getTotalScore(), 2147483647);
+    EXPECT_EQ(map->getTotalStar(), 2147483647);
+    ASSERT_NE(map->getSelected(), nullptr);
+    EXPECT_EQ(map->getSelected()->getIndex(), 2);
+    map->nextPoint();
+    EXPECT_EQ(map->getSelected()->getIndex(), 2);
+}
+
 TEST(MapManager, DatabaseThatCannotBeOpenedKeepsLevelOneInMemory) {
     TestDir dir;
     fs::create_directories(dir.file("writable/save.db3"));

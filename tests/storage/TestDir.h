@@ -6,7 +6,7 @@
 // A fresh temporary directory for one test, used as the writable directory (and asset root);
 // removed when the test ends.
 class TestDir {
-  public:
+public:
     TestDir();
     ~TestDir();
     TestDir(const TestDir&) = delete;
@@ -18,6 +18,6 @@ class TestDir {
     static void writeText(const std::filesystem::path& file, const std::string& text);
     static std::string readText(const std::filesystem::path& file);
 
-  private:
+private:
     std::filesystem::path path_;
 };

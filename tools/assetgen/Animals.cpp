@@ -497,19 +497,19 @@ void fox(cairo_t* cr) {
 }  // namespace
 
 const char* Animals::name(int index) {
-    static const char* const kNames[kCount] = {"lion",  "frog",  "pig",   "elephant", "penguin",
-                                               "fish",  "chick", "owl",   "bunny",    "bear",
-                                               "crab",  "snail", "turtle", "butterfly", "bee",
-                                               "mouse", "giraffe", "panda", "octopus",  "fox"};
+    static const char* const kNames[kCount] = {
+        "lion", "frog",  "pig",    "elephant",  "penguin", "fish",  "chick",   "owl",   "bunny",   "bear",
+        "crab", "snail", "turtle", "butterfly", "bee",     "mouse", "giraffe", "panda", "octopus", "fox"};
     return (index >= 0 && index < kCount) ? kNames[index] : "";
 }
 
 void Animals::draw(cairo_t* cr, int index) {
     using Fn = void (*)(cairo_t*);
-    static const Fn kDraw[kCount] = {lion,  frog,  pig,    elephant,  penguin, fish,  chick,
-                                     owl,   bunny, bear,   crab,      snail,   turtle, butterfly,
-                                     bee,   mouse, giraffe, panda,    octopus, fox};
-    if (index < 0 || index >= kCount) return;
+    static const Fn kDraw[kCount] = {lion, frog,  pig,     elephant, penguin, fish,   chick,
+                                     owl,  bunny, bear,    crab,     snail,   turtle, butterfly,
+                                     bee,  mouse, giraffe, panda,    octopus, fox};
+    if (index < 0 || index >= kCount)
+        return;
     cairo_save(cr);
     kDraw[index](cr);
     cairo_restore(cr);

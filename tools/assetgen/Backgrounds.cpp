@@ -125,8 +125,52 @@ void forest(cairo_t* cr, double w, double h) {
     }
 }
 
+// A pine tree with snow on its branches; (x, y) is the foot of the trunk.
+void snowyPine(cairo_t* cr, double x, double y, double s) {
+    cairo_rectangle(cr, x - s * 0.06, y - s * 0.15, s * 0.12, s * 0.15);
+    setColor(cr, hex(0x9C8A80));
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        const double base = y - s * (0.12 + i * 0.26), half = s * (0.36 - i * 0.08), top = base - s * 0.42;
+        cairo_move_to(cr, x - half, base);
+        cairo_line_to(cr, x, top);
+        cairo_line_to(cr, x + half, base);
+        cairo_close_path(cr);
+        setColor(cr, hex(0x7FB8A4));
+        cairo_fill(cr);
+        // snow cap: the top of each layer
+        cairo_move_to(cr, x - half * 0.45, top + s * 0.22);
+        cairo_line_to(cr, x, top);
+        cairo_line_to(cr, x + half * 0.45, top + s * 0.22);
+        cairo_curve_to(cr, x + half * 0.2, top + s * 0.17, x - half * 0.2, top + s * 0.27, x - half * 0.45,
+                       top + s * 0.22);
+        setColor(cr, kWhite, 0.95);
+        cairo_fill(cr);
+    }
+}
+
+void snowman(cairo_t* cr, double x, double y, double s) {
+    ellipse(cr, x, y - s * 0.3, s * 0.3, s * 0.28, hex(0xFFFFFF), s * 0.02);
+    ellipse(cr, x, y - s * 0.75, s * 0.21, s * 0.2, hex(0xFFFFFF), s * 0.02);
+    dotEye(cr, x - s * 0.07, y - s * 0.8, s * 0.025);
+    dotEye(cr, x + s * 0.07, y - s * 0.8, s * 0.025);
+    cairo_move_to(cr, x, y - s * 0.74);
+    cairo_line_to(cr, x + s * 0.16, y - s * 0.71);
+    cairo_line_to(cr, x, y - s * 0.69);
+    cairo_close_path(cr);
+    setColor(cr, hex(0xFF8A3D));
+    cairo_fill(cr);
+    roundedRectPath(cr, x - s * 0.22, y - s * 0.6, s * 0.44, s * 0.07, s * 0.03);  // scarf
+    setColor(cr, hex(0xF0545C));
+    cairo_fill(cr);
+}
+
 void snow(cairo_t* cr, double w, double h) {
     sky(cr, w, h, hex(0xA9C9F5), hex(0xEAF2FF));
+    for (int i = 0; i < 9; ++i) {
+        const double x = w * (i + 0.5) / 9 + (i % 2 ? w * 0.02 : -w * 0.01);
+        snowyPine(cr, x, h * 0.57 + (i % 3) * h * 0.006, w * (0.26 + (i % 3) * 0.05));
+    }
     hill(cr, w, h, h * 0.55, h * 0.04, 1.3, hex(0xFFFFFF), hex(0xDCE8F7));
     hill(cr, w, h, h * 0.72, h * 0.02, 2.6, hex(0xF7FBFF), hex(0xD3E2F5));
     Scatter s{31};
@@ -134,6 +178,7 @@ void snow(cairo_t* cr, double w, double h) {
         const double x = s.next() * w, y = s.next() * h, r = w * (0.004 + s.next() * 0.006);
         ellipse(cr, x, y, r, r, kWhite, 0);
     }
+    snowman(cr, w * 0.15, h * 0.93, w * 0.22);
 }
 
 void lobby(cairo_t* cr, double w, double h) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/assetgen/Animals.h"
@@ -146,12 +147,120 @@ bool backgroundSheet(const Profile& p, const std::string& path) {
     return sheet.savePng(path);
 }
 
+// Renders one picture of the profile and paints it centred on (x, y) of the design-unit context cr
+// (y measured from the top), scaled by f.
+void paintPicture(cairo_t* cr, const Profile& p, const std::string& path, double x, double y, double f = 1) {
+    for (const UiPicture& u : UiPictures::forProfile(p)) {
+        if (u.path != path)
+            continue;
+        auto pic = UiPictures::render(u, p.scale);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, f / p.scale, f / p.scale);
+        cairo_set_source_surface(cr, pic->surface(), -pic->pixelWidth() / 2.0, -pic->pixelHeight() / 2.0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+}
+
+// A mock-up of the game screen on a 750 x 1334 phone (the iphone6 layout): background, top bar with
+// its buttons, labels and time bar, and a full 9 x 8 board, to judge the pictures together.
+bool gameScreen(const std::string& path) {
+    const Profile& p = *Profiles::find("iphone6");
+    const double w = p.designWidth, h = p.designHeight;
+    Picture shot(w, h, 2.0);
+    cairo_t* cr = shot.cr();
+    cairo_save(cr);
+    cairo_translate(cr, 0, (h - Backgrounds::height(p)) / 2);
+    Backgrounds::draw("Garden.jpg", cr, w, Backgrounds::height(p));
+    cairo_restore(cr);
+
+    const double tile = p.tile, rows = 9, columns = 8;
+    const double cy = h - (h / 2 - 5);  // boardCenterY, as distance from the top
+    const double left = w / 2 - tile * columns / 2, top = cy - tile * rows / 2;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const double x = left + (c + 0.5) * tile, y = top + (r + 0.5) * tile;
+            const bool picked = r == 4 && c == 3;
+            paintPicture(cr, p,
+                         picked ? "main_game_layer/resource/block_highlight.png"
+                                : "main_game_layer/sprites/main_char.png",
+                         x, y);
+            cairo_save(cr);
+            cairo_translate(cr, x - tile * 0.45, y - tile * 0.45);
+            UiPictures::drawTileAnimal(cr, (r * 7 + c * 3) % Animals::kCount, tile * 0.9, tile * 0.9);
+            cairo_restore(cr);
+        }
+    paintPicture(cr, p, "square/block_hint.png", left + 1.5 * tile, top + 7.5 * tile);
+    paintPicture(cr, p, "square/hint_hand.png", left + 1.5 * tile, top + 7.5 * tile);
+
+    // Top bar: anchored at the top centre and scaled to the visible width; children in bar units.
+    const double barW = p.topBarWidth, barH = p.topBarHeight, f = w / barW;
+    cairo_save(cr);
+    cairo_translate(cr, 0, 0);
+    cairo_scale(cr, f, f);
+    paintPicture(cr, p, "main_game_layer/sprites/main_top_bg.png", barW / 2, barH / 2);
+    auto at = [&](double x, double y) { return std::make_pair(x, barH - y); };
+    auto [px, py] = at(225.5, 34.5);
+    paintPicture(cr, p, "main_game_layer/sprites/main_progress_bg.png", px, py);
+    paintPicture(cr, p, "main_game_layer/resource/main_progress_front.png", px, py);
+    auto [mx, my] = at(34, 74.5);
+    paintPicture(cr, p, "main_game_layer/sprites/main_menu_normal.png", mx, my);
+    auto [sx, sy] = at(416, 74.5);
+    paintPicture(cr, p, "main_game_layer/sprites/main_pause_normal.png", sx, sy);
+    auto [lx, ly] = at(156, 74);
+    text(cr, "12", lx, ly, 20, hex(0x1F5E96), 0);
+    auto [cx2, cy2] = at(323.5, 74);
+    text(cr, "1,240", cx2, cy2, 20, hex(0x1F5E96), 0);
+    paintPicture(cr, p, "main_game_layer/sprites/main_3star_normal.png", px - 347.9 / 2 + 347.9 * 0.45, py);
+    paintPicture(cr, p, "main_game_layer/sprites/main_2star_normal.png", px - 347.9 / 2 + 347.9 * 0.2, py);
+    cairo_restore(cr);
+    return shot.savePng(path);
+}
+
+// A mock-up of the won popup over a dimmed game screen on the iphone6 layout: every piece at the
+// position the popup gives it, in the coordinates of the popup picture (origin at its lower left).
+bool wonPopup(const std::string& path) {
+    const Profile& p = *Profiles::find("iphone6");
+    const double w = p.designWidth, h = p.designHeight;
+    Picture shot(w, h, 2.0);
+    cairo_t* cr = shot.cr();
+    cairo_save(cr);
+    cairo_translate(cr, 0, (h - Backgrounds::height(p)) / 2);
+    Backgrounds::draw("Garden.jpg", cr, w, Backgrounds::height(p));
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_paint(cr);
+    const double pw = p.popupWidth, ph = p.popupHeight, x0 = (w - pw) / 2, y0 = (h - ph) / 2;
+    auto put = [&](const char* picture, double x, double y) {
+        paintPicture(cr, p, picture, x0 + x, y0 + ph - y);
+    };
+    put("won_popup/sprites/won_light.png", 180, 196.5);
+    put("common_popup.png", pw / 2, ph / 2);
+    put("won_popup/sprites/won_header.png", 169, 277.5);
+    put("won_popup/sprites/won_star_1.png", 89.5, 183);
+    put("won_popup/sprites/won_star_2.png", 171, 202.5);
+    put("won_popup/resource/won_star_empty_3.png", 251.5, 183);
+    const Rgb ink = hex(0x7A3B12);
+    text(cr, "Score:", x0 + 163 - 30, y0 + ph - 107, 22, ink, 0);
+    text(cr, "1,240", x0 + 185 + 36, y0 + ph - 107, 22, ink, 0);
+    text(cr, "Time:", x0 + 163 - 28, y0 + ph - 77, 22, ink, 0);
+    text(cr, "38", x0 + 185 + 14, y0 + ph - 77, 22, ink, 0);
+    put("won_popup/sprites/won_menu_normal.png", 74.5, 12);
+    put("pause_popup/sprites/pause_replay_normal.png", 169.5, 12);
+    put("won_popup/sprites/won_next_normal.png", 263.5, 12);
+    return shot.savePng(path);
+}
+
 }  // namespace
 
 bool ContactSheet::write(const std::string& outDir) {
     std::filesystem::create_directories(outDir);
     bool ok = tileSheet(outDir + "/tiles.png");
     ok = backgroundSheet(*Profiles::find("iphone6"), outDir + "/backgrounds.png") && ok;
+    ok = gameScreen(outDir + "/game_iphone6.png") && ok;
+    ok = wonPopup(outDir + "/won_popup_iphone6.png") && ok;
     for (const Profile& p : Profiles::all())
         ok = profileSheet(p, outDir + "/sheet_" + p.dir + ".png") && ok;
     return ok;

@@ -15,10 +15,16 @@ constexpr const char* kFontFamily = "Comfortaa";
 Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-Rgb lighter(Rgb c, double t) { return mix(c, kWhite, t); }
-Rgb darker(Rgb c, double t) { return mix(c, Rgb{0, 0, 0}, t); }
+Rgb lighter(Rgb c, double t) {
+    return mix(c, kWhite, t);
+}
+Rgb darker(Rgb c, double t) {
+    return mix(c, Rgb{0, 0, 0}, t);
+}
 
-void setColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColor(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_save(cr);
@@ -121,7 +127,8 @@ void glossyDisc(cairo_t* cr, double cx, double cy, double r, Rgb base) {
     setColor(cr, darker(base, 0.55), 0.55);
     cairo_fill(cr);
     ellipsePath(cr, cx, cy, r * 0.97, r * 0.97);
-    fillGradientStroke(cr, lighter(base, 0.35), darker(base, 0.12), cy - r, cy + r, r * 0.09, darker(base, 0.45));
+    fillGradientStroke(cr, lighter(base, 0.35), darker(base, 0.12), cy - r, cy + r, r * 0.09,
+                       darker(base, 0.45));
     ellipsePath(cr, cx, cy - r * 0.45, r * 0.62, r * 0.3);
     setColor(cr, kWhite, 0.35);
     cairo_fill(cr);
@@ -167,7 +174,8 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
     pango_layout_get_extents(layout, &ink, &logical);
     const double w = static_cast<double>(logical.width) / PANGO_SCALE;
     // Centre on the ink box vertically so capitals sit in the middle.
-    const double iy = static_cast<double>(ink.y) / PANGO_SCALE, ih = static_cast<double>(ink.height) / PANGO_SCALE;
+    const double iy = static_cast<double>(ink.y) / PANGO_SCALE,
+                 ih = static_cast<double>(ink.height) / PANGO_SCALE;
     cairo_save(cr);
     cairo_move_to(cr, cx - w / 2, cy - iy - ih / 2);
     pango_cairo_layout_path(cr, layout);

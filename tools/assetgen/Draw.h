@@ -32,7 +32,8 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
 // Fills the current path with colour, then strokes it with the ink outline of width lw (0: none).
 void fillStroke(cairo_t* cr, Rgb fill, double lw, Rgb outline = kInk);
 // Fills with a vertical gradient from top colour to bottom colour spanning y0..y1, then outlines.
-void fillGradientStroke(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1, double lw, Rgb outline = kInk);
+void fillGradientStroke(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1, double lw,
+                        Rgb outline = kInk);
 
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb fill, double lw);
 // A friendly eye: white, pupil looking slightly up and a shine dot.

@@ -21,7 +21,10 @@ Picture::Picture(double widthUnits, double heightUnits, double scale)
 }
 
 Picture::Picture(int widthPixels, int heightPixels)
-    : pixelWidth_(widthPixels), pixelHeight_(heightPixels), widthUnits_(widthPixels), heightUnits_(heightPixels) {
+    : pixelWidth_(widthPixels),
+      pixelHeight_(heightPixels),
+      widthUnits_(widthPixels),
+      heightUnits_(heightPixels) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
     cr_ = cairo_create(surface_);
 }
@@ -42,7 +45,8 @@ void forEachPixel(cairo_surface_t* surface, F f) {
     const int h = cairo_image_surface_get_height(surface);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) row[x] = f(row[x]);
+        for (int x = 0; x < w; ++x)
+            row[x] = f(row[x]);
     }
     cairo_surface_mark_dirty(surface);
 }
@@ -82,10 +86,12 @@ bool Picture::saveJpg(const std::string& path, int quality) const {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
         cairo_image_surface_get_data(surface_), pixelWidth_, pixelHeight_, 32,
         cairo_image_surface_get_stride(surface_), SDL_PIXELFORMAT_ARGB8888);
-    if (s == nullptr) return false;
+    if (s == nullptr)
+        return false;
     const bool ok = IMG_SaveJPG(s, path.c_str(), quality) == 0;
     SDL_FreeSurface(s);
-    if (!ok) std::fprintf(stderr, "mimbo-assetgen: can not write %s: %s\n", path.c_str(), SDL_GetError());
+    if (!ok)
+        std::fprintf(stderr, "mimbo-assetgen: can not write %s: %s\n", path.c_str(), SDL_GetError());
     return ok;
 }
 

@@ -30,21 +30,18 @@ const std::vector<Profile>& Profiles::all() {
     // Tile sides keep the largest board (8 x 9) inside the visible width and below the top bar
     // on every frame each profile is chosen for.
     static const std::vector<Profile> kProfiles = {
-        make("iphonesd", 320, 480, 1.0, 36, 245),
-        make("iphone4", 320, 480, 1.0, 36, 245),
-        make("iphone5", 320, 568, 384.0 / 324, 38, 288),
-        make("iphone6", 375, 667, 451.0 / 324, 45, 338),
-        make("ipadsd", 768, 1024, 768.0 / 324, 76, 576),
-        make("iphone6plus", 414, 736, 496.0 / 324, 50, 373),
-        make("ipadhd", 768, 1024, 768.0 / 324, 76, 576),
-        make("tabpro84", 768, 1024, 768.0 / 324, 76, 576),
+        make("iphonesd", 320, 480, 1.0, 36, 245),        make("iphone4", 320, 480, 1.0, 36, 245),
+        make("iphone5", 320, 568, 384.0 / 324, 38, 288), make("iphone6", 375, 667, 451.0 / 324, 45, 338),
+        make("ipadsd", 768, 1024, 768.0 / 324, 76, 576), make("iphone6plus", 414, 736, 496.0 / 324, 50, 373),
+        make("ipadhd", 768, 1024, 768.0 / 324, 76, 576), make("tabpro84", 768, 1024, 768.0 / 324, 76, 576),
     };
     return kProfiles;
 }
 
 const Profile* Profiles::find(const std::string& dir) {
     for (const Profile& p : all())
-        if (p.dir == dir) return &p;
+        if (p.dir == dir)
+            return &p;
     return nullptr;
 }
 

@@ -11,9 +11,9 @@ struct Profile {
     std::string dir;
     double designWidth;
     double designHeight;
-    double scale;     // content scale factor: pixels per design unit of this profile's pictures
-    double k;         // size of the screen pictures relative to the 320 x 480 layout
-    double tile;      // side of a board tile in design units
+    double scale;  // content scale factor: pixels per design unit of this profile's pictures
+    double k;      // size of the screen pictures relative to the 320 x 480 layout
+    double tile;   // side of a board tile in design units
     double popupWidth;
     double popupHeight;
     double topBarWidth;

@@ -132,7 +132,8 @@ void iconSpeaker(cairo_t* cr, double cx, double cy, double s, Rgb ink, bool wave
     cairo_line_to(cr, cx - s * 0.32, cy + s * 0.1);
     cairo_close_path(cr);
     fillStroke(cr, kWhite, s * 0.05, ink);
-    if (!waves) return;
+    if (!waves)
+        return;
     for (double r : {0.16, 0.3}) {
         cairo_new_path(cr);
         cairo_arc(cr, cx + s * 0.06, cy, s * r, -kPi * 0.3, kPi * 0.3);
@@ -240,7 +241,8 @@ void ribbon(cairo_t* cr, double w, double h, Rgb base, const std::string& word) 
     }
     roundedRectPath(cr, fold, h * 0.04, w - 2 * fold, h * 0.78, h * 0.16);
     fillGradientStroke(cr, lighter(base, 0.25), base, 0, h * 0.8, h * 0.06, darker(base, 0.5));
-    textFit(cr, word, w / 2, h * 0.43, h * 0.46, w - 2 * fold - h * 0.3, kWhite, h * 0.05, darker(base, 0.55));
+    textFit(cr, word, w / 2, h * 0.43, h * 0.46, w - 2 * fold - h * 0.3, kWhite, h * 0.05,
+            darker(base, 0.55));
 }
 
 // A tile background: a rounded square with a raised edge.
@@ -333,7 +335,8 @@ void sparkles(cairo_t* cr, double w, double h) {
     for (int i = 0; i < 34; ++i) {
         const double x = rnd() * w, y = rnd() * h, r = (0.012 + rnd() * 0.025) * w;
         // leave the middle clear for the popup
-        if (std::abs(x - w / 2) < w * 0.32 && std::abs(y - h / 2) < h * 0.3) continue;
+        if (std::abs(x - w / 2) < w * 0.32 && std::abs(y - h / 2) < h * 0.3)
+            continue;
         starPath(cr, x, y, r, r * 0.45, i % 3 == 0 ? 4 : 5, rnd());
         fillStroke(cr, colours[i % 5], r * 0.12, hex(0xFFFFFF));
     }
@@ -384,7 +387,8 @@ void helpPicture(cairo_t* cr, double w, double h) {
     text(cr, "Clear the board", w / 2, 222 * u, 14 * u, textInk, 0);
     text(cr, "before the time runs out!", w / 2, 240 * u, 12 * u, textInk, 0);
     // 3: be quick for more stars
-    for (int i = 0; i < 3; ++i) goldStar(cr, w / 2 + (i - 1) * 36 * u, 276 * u, 15 * u, true);
+    for (int i = 0; i < 3; ++i)
+        goldStar(cr, w / 2 + (i - 1) * 36 * u, 276 * u, 15 * u, true);
     text(cr, "Be quick to win 3 stars.", w / 2, 306 * u, 14 * u, textInk, 0);
     // 4: the hand shows a pair
     cairo_save(cr);
@@ -430,7 +434,8 @@ void topBar(cairo_t* cr, double w, double h, double k) {
     fillGradientStroke(cr, hex(0x7FD3FF), hex(0x3C9BE0), 0, h, 2.5 * k, hex(0x1F5E96));
     // a wavy highlight
     cairo_move_to(cr, 0, 10 * k);
-    for (double x = 0; x <= w; x += 20 * k) cairo_curve_to(cr, x + 5 * k, 4 * k, x + 15 * k, 16 * k, x + 20 * k, 10 * k);
+    for (double x = 0; x <= w; x += 20 * k)
+        cairo_curve_to(cr, x + 5 * k, 4 * k, x + 15 * k, 16 * k, x + 20 * k, 10 * k);
     cairo_line_to(cr, w, 0);
     cairo_line_to(cr, 0, 0);
     cairo_close_path(cr);
@@ -465,8 +470,10 @@ struct Builder {
     void button(const std::string& normal, const std::string& pressed, const std::string& disabled, double w,
                 double h, const DrawFn& fn) {
         add(normal, w, h, fn);
-        if (!pressed.empty()) add(pressed, w, h, fn, Look::Pressed);
-        if (!disabled.empty()) add(disabled, w, h, fn, Look::Disabled);
+        if (!pressed.empty())
+            add(pressed, w, h, fn, Look::Pressed);
+        if (!disabled.empty())
+            add(disabled, w, h, fn, Look::Disabled);
     }
     void disc(const std::string& normal, const std::string& pressed, const std::string& disabled, double size,
               Rgb base, std::function<void(cairo_t*, double cx, double cy, double s)> icon) {
@@ -490,8 +497,10 @@ void UiPictures::drawTileAnimal(cairo_t* cr, int index, double w, double h) {
 std::unique_ptr<Picture> UiPictures::render(const UiPicture& picture, double scale) {
     auto out = std::make_unique<Picture>(picture.width, picture.height, scale);
     picture.draw(out->cr(), picture.width, picture.height);
-    if (picture.look == Look::Pressed) out->darken(0.78);
-    if (picture.look == Look::Disabled) out->greyOut();
+    if (picture.look == Look::Pressed)
+        out->darken(0.78);
+    if (picture.look == Look::Disabled)
+        out->greyOut();
     return out;
 }
 
@@ -528,17 +537,19 @@ std::vector<UiPicture> UiPictures::forProfile(const Profile& p) {
     // Game screen.
     b.add("main_game_layer/sprites/main_top_bg.png", p.topBarWidth, p.topBarHeight,
           [k](cairo_t* cr, double w, double h) { topBar(cr, w, h, k); });
-    b.add("main_game_layer/sprites/main_progress_bg.png", 250 * k, 20 * k, [](cairo_t* cr, double w, double h) {
-        roundedRectPath(cr, h * 0.05, h * 0.05, w - h * 0.1, h * 0.9, h * 0.45);
-        fillStroke(cr, hex(0x1F4E7A), h * 0.1, hex(0xFFFFFF));
-    });
-    b.add("main_game_layer/resource/main_progress_front.png", 242 * k, 13 * k, [](cairo_t* cr, double w, double h) {
-        roundedRectPath(cr, 0, 0, w, h, h * 0.5);
-        fillGradientStroke(cr, hex(0xB6F26C), hex(0x3CBF45), 0, h, 0);
-        roundedRectPath(cr, h * 0.4, h * 0.12, w - h * 0.8, h * 0.25, h * 0.12);
-        setColor(cr, kWhite, 0.5);
-        cairo_fill(cr);
-    });
+    b.add("main_game_layer/sprites/main_progress_bg.png", 250 * k, 20 * k,
+          [](cairo_t* cr, double w, double h) {
+              roundedRectPath(cr, h * 0.05, h * 0.05, w - h * 0.1, h * 0.9, h * 0.45);
+              fillStroke(cr, hex(0x1F4E7A), h * 0.1, hex(0xFFFFFF));
+          });
+    b.add("main_game_layer/resource/main_progress_front.png", 242 * k, 13 * k,
+          [](cairo_t* cr, double w, double h) {
+              roundedRectPath(cr, 0, 0, w, h, h * 0.5);
+              fillGradientStroke(cr, hex(0xB6F26C), hex(0x3CBF45), 0, h, 0);
+              roundedRectPath(cr, h * 0.4, h * 0.12, w - h * 0.8, h * 0.25, h * 0.12);
+              setColor(cr, kWhite, 0.5);
+              cairo_fill(cr);
+          });
     for (int n : {2, 3}) {
         const std::string stem = "main_" + std::to_string(n) + "star_";
         const DrawFn mark = [n](cairo_t* cr, double w, double h) {
@@ -548,8 +559,8 @@ std::vector<UiPicture> UiPictures::forProfile(const Profile& p) {
         b.add("main_game_layer/sprites/" + stem + "normal.png", 26 * k, 26 * k, mark);
         b.add("main_game_layer/resource/" + stem + "disable.png", 26 * k, 26 * k, mark, Look::Disabled);
     }
-    b.disc("main_game_layer/sprites/main_menu_normal.png", "main_game_layer/resource/main_menu_active.png", "",
-           42 * k, kPurple, [](cairo_t* cr, double cx, double cy, double s) {
+    b.disc("main_game_layer/sprites/main_menu_normal.png", "main_game_layer/resource/main_menu_active.png",
+           "", 42 * k, kPurple, [](cairo_t* cr, double cx, double cy, double s) {
                iconGrid(cr, cx, cy, s, darker(kPurple, 0.5));
            });
     b.disc("main_game_layer/sprites/main_pause_normal.png", "main_game_layer/resource/main_pause_active.png",
@@ -559,8 +570,8 @@ std::vector<UiPicture> UiPictures::forProfile(const Profile& p) {
     b.add("common_popup.png", p.popupWidth, p.popupHeight, popupPanel);
     b.add("pause_popup/sprites/pause_header.png", 170 * k, 44 * k,
           [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, kBlue, "PAUSED"); });
-    b.disc("pause_popup/sprites/pause_play_normal.png", "pause_popup/resource/pause_play_active.png", "", 56 * k,
-           kGreen, iconPlay);
+    b.disc("pause_popup/sprites/pause_play_normal.png", "pause_popup/resource/pause_play_active.png", "",
+           56 * k, kGreen, iconPlay);
     b.disc("pause_popup/sprites/pause_replay_normal.png", "pause_popup/resource/pause_replay_active.png", "",
            56 * k, kOrange, iconReplay);
     b.add("won_popup/sprites/won_header.png", 190 * k, 48 * k,
@@ -574,39 +585,43 @@ std::vector<UiPicture> UiPictures::forProfile(const Profile& p) {
               [](cairo_t* cr, double w, double h) { goldStar(cr, w / 2, h / 2, std::min(w, h) / 2, false); });
     }
     b.add("won_popup/resource/won_random_star.png", p.designWidth, p.designWidth * 0.9, sparkles);
-    b.disc("won_popup/sprites/won_menu_normal.png", "won_popup/resource/won_menu_active.png", "", 56 * k, kPurple,
-           [](cairo_t* cr, double cx, double cy, double s) { iconGrid(cr, cx, cy, s, darker(kPurple, 0.5)); });
+    b.disc("won_popup/sprites/won_menu_normal.png", "won_popup/resource/won_menu_active.png", "", 56 * k,
+           kPurple, [](cairo_t* cr, double cx, double cy, double s) {
+               iconGrid(cr, cx, cy, s, darker(kPurple, 0.5));
+           });
     b.disc("won_popup/sprites/won_next_normal.png", "won_popup/resource/won_next_active.png",
            "won_popup/resource/won_next_disable.png", 56 * k, kGreen, iconNext);
     b.add("lose_popup/sprites/lose_header.png", 190 * k, 48 * k,
           [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, kRed, "TIME'S UP!"); });
 
     // Lobby.
-    b.button("lobby_layer/sprites/lobby_playnow_normal.png", "lobby_layer/resource/lobby_playnow_active.png", "",
-             160 * k, 64 * k, [](cairo_t* cr, double w, double h) {
+    b.button("lobby_layer/sprites/lobby_playnow_normal.png", "lobby_layer/resource/lobby_playnow_active.png",
+             "", 160 * k, 64 * k, [](cairo_t* cr, double w, double h) {
                  glossyPill(cr, 0, 0, w, h, kGreen);
-                 text(cr, "PLAY", w / 2 + h * 0.2, h * 0.44, h * 0.46, kWhite, h * 0.05, darker(kGreen, 0.55));
+                 text(cr, "PLAY", w / 2 + h * 0.2, h * 0.44, h * 0.46, kWhite, h * 0.05,
+                      darker(kGreen, 0.55));
                  iconPlay(cr, w * 0.2, h * 0.44, h * 0.6);
              });
-    b.disc("lobby_layer/sprites/lobby_leaderboard_normal.png", "lobby_layer/resource/lobby_leaderboard_active.png",
-           "", 50 * k, kGold, iconTrophy);
-    b.disc("lobby_layer/sprites/lobby_setting_normal.png", "lobby_layer/resource/lobby_setting_active.png", "",
-           50 * k, kBlue, iconGear);
-    b.disc("lobby_layer/resource/lobby_rate_normal.png", "lobby_layer/resource/lobby_rate_active.png", "", 50 * k,
-           kPink, [](cairo_t* cr, double cx, double cy, double s) {
+    b.disc("lobby_layer/sprites/lobby_leaderboard_normal.png",
+           "lobby_layer/resource/lobby_leaderboard_active.png", "", 50 * k, kGold, iconTrophy);
+    b.disc("lobby_layer/sprites/lobby_setting_normal.png", "lobby_layer/resource/lobby_setting_active.png",
+           "", 50 * k, kBlue, iconGear);
+    b.disc("lobby_layer/resource/lobby_rate_normal.png", "lobby_layer/resource/lobby_rate_active.png", "",
+           50 * k, kPink, [](cairo_t* cr, double cx, double cy, double s) {
                heartPath(cr, cx, cy, s * 0.8);
                fillStroke(cr, kWhite, s * 0.05, darker(kPink, 0.5));
            });
-    b.disc("lobby_layer/sprites/lobby_help_normal.png", "lobby_layer/resource/lobby_help_active.png", "", 54 * k,
-           kPurple, [](cairo_t* cr, double cx, double cy, double s) {
+    b.disc("lobby_layer/sprites/lobby_help_normal.png", "lobby_layer/resource/lobby_help_active.png", "",
+           54 * k, kPurple, [](cairo_t* cr, double cx, double cy, double s) {
                text(cr, "?", cx, cy, s * 0.55, kWhite, s * 0.04, darker(kPurple, 0.5));
            });
 
     // Settings popup.
     b.add("setting_popup/sprites/setting_header.png", 180 * k, 44 * k,
           [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, kPurple, "SETTINGS"); });
-    b.button("setting_popup/sprites/setting_close_normal.png", "setting_popup/resource/setting_close_active.png", "",
-             110 * k, 42 * k, [](cairo_t* cr, double w, double h) {
+    b.button("setting_popup/sprites/setting_close_normal.png",
+             "setting_popup/resource/setting_close_active.png", "", 110 * k, 42 * k,
+             [](cairo_t* cr, double w, double h) {
                  glossyPill(cr, 0, 0, w, h, kRed);
                  text(cr, "CLOSE", w / 2, h * 0.44, h * 0.4, kWhite, h * 0.05, darker(kRed, 0.55));
              });
@@ -619,20 +634,23 @@ std::vector<UiPicture> UiPictures::forProfile(const Profile& p) {
                "setting_popup/resource/setting_sound" + off + "_active.png", "", sw, base,
                [on, base](cairo_t* cr, double cx, double cy, double s) {
                    iconSpeaker(cr, cx, cy, s, darker(base, 0.5), on);
-                   if (!on) slash(cr, cx, cy, s);
+                   if (!on)
+                       slash(cr, cx, cy, s);
                });
         const Rgb mbase = on ? kPink : hex(0x9AA5B1);
         b.disc(sprites + "setting_music" + off + "_normal.png",
                "setting_popup/resource/setting_music" + off + "_active.png", "", sw, mbase,
                [on, mbase](cairo_t* cr, double cx, double cy, double s) {
                    iconNote(cr, cx, cy, s, darker(mbase, 0.5));
-                   if (!on) slash(cr, cx, cy, s);
+                   if (!on)
+                       slash(cr, cx, cy, s);
                });
     }
 
     // Help popup.
     b.add("help_popup/help_content.png", 290 * k, 380 * k, helpPicture);
-    b.disc("help_popup/help_close_normal.png", "help_popup/help_close_active.png", "", 40 * k, kRed, iconCross);
+    b.disc("help_popup/help_close_normal.png", "help_popup/help_close_active.png", "", 40 * k, kRed,
+           iconCross);
 
     // Level map.
     b.add("map_layer/sprites/point/map_square.png", 66 * k, 70 * k, [](cairo_t* cr, double w, double h) {
@@ -651,14 +669,15 @@ std::vector<UiPicture> UiPictures::forProfile(const Profile& p) {
     b.add("map_hub_layer/sprites/map_hub_dot.png", 12 * k, 12 * k, [](cairo_t* cr, double w, double h) {
         ellipse(cr, w / 2, h / 2, w * 0.42, h * 0.42, hex(0xFFD23F), w * 0.12);
     });
-    b.add("map_hub_layer/resource/map_hub_dot_disable.png", 12 * k, 12 * k, [](cairo_t* cr, double w, double h) {
-        ellipsePath(cr, w / 2, h / 2, w * 0.36, h * 0.36);
-        setColor(cr, kWhite, 0.6);
-        cairo_fill_preserve(cr);
-        setColor(cr, hex(0x3B2A2F), 0.5);
-        cairo_set_line_width(cr, w * 0.1);
-        cairo_stroke(cr);
-    });
+    b.add("map_hub_layer/resource/map_hub_dot_disable.png", 12 * k, 12 * k,
+          [](cairo_t* cr, double w, double h) {
+              ellipsePath(cr, w / 2, h / 2, w * 0.36, h * 0.36);
+              setColor(cr, kWhite, 0.6);
+              cairo_fill_preserve(cr);
+              setColor(cr, hex(0x3B2A2F), 0.5);
+              cairo_set_line_width(cr, w * 0.1);
+              cairo_stroke(cr);
+          });
     b.add("map_hub_layer/sprites/map_hub_score_bg.png", 156 * k, 36 * k, [](cairo_t* cr, double w, double h) {
         // flush with the left screen edge, rounded on the right
         roundedRectPath(cr, -h, h * 0.06, w + h - h * 0.06, h * 0.88, h * 0.44);

@@ -17,6 +17,15 @@
 namespace fs = std::filesystem;
 using namespace assetgen;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig and pango keep their font caches for the life of the process; in the sanitizer build
+// the leak checker would otherwise fail every run of this build tool on them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
+           "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libharfbuzz.so\n";
+}
+#endif
+
 namespace {
 
 int usage() {
@@ -71,14 +80,18 @@ int writeTiles(const std::string& dir, int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return usage();
+    if (argc < 3)
+        return usage();
     const std::string mode = argv[1];
-    if (mode == "--profile" && argc == 4) return writeProfile(argv[2], argv[3]);
+    if (mode == "--profile" && argc == 4)
+        return writeProfile(argv[2], argv[3]);
     if (mode == "--tiles" && (argc == 3 || argc == 4)) {
         const int size = argc == 4 ? std::atoi(argv[3]) : 256;
-        if (size < 16 || size > 2048) return usage();
+        if (size < 16 || size > 2048)
+            return usage();
         return writeTiles(argv[2], size);
     }
-    if (mode == "--contact-sheet" && argc == 3) return ContactSheet::write(argv[2]) ? 0 : 1;
+    if (mode == "--contact-sheet" && argc == 3)
+        return ContactSheet::write(argv[2]) ? 0 : 1;
     return usage();
 }

@@ -16,7 +16,8 @@ constexpr int kPictures = LevelFile::kPictureCount;
 bool hasPair(const std::vector<int>& values) {
     int counts[kPictures] = {};
     for (int v : values)
-        if (v >= 0 && v < kPictures && ++counts[v] >= 2) return true;
+        if (v >= 0 && v < kPictures && ++counts[v] >= 2)
+            return true;
     return false;
 }
 
@@ -27,9 +28,11 @@ std::vector<std::pair<int, int>> matchablePairs(int rows, int columns, const std
     std::vector<std::pair<int, int>> pairs;
     const int n = rows * columns;
     for (int a = 0; a < n; ++a) {
-        if (values[a] < 0) continue;
+        if (values[a] < 0)
+            continue;
         for (int b = a + 1; b < n; ++b) {
-            if (values[b] != values[a]) continue;
+            if (values[b] != values[a])
+                continue;
             if (rules->checkCondition(a / columns, a % columns, b / columns, b % columns) &&
                 rules->getLinePoints().size() <= 4)
                 pairs.emplace_back(a, b);
@@ -41,7 +44,8 @@ std::vector<std::pair<int, int>> matchablePairs(int rows, int columns, const std
 // Moves the remaining tiles between their cells until a pair can be matched (as the game's
 // reshuffle does); false when no arrangement has one.
 bool reshuffle(int rows, int columns, std::vector<int>& values, std::mt19937& rng) {
-    if (!hasPair(values)) return false;
+    if (!hasPair(values))
+        return false;
     std::vector<int> cells, tiles;
     for (int i = 0; i < static_cast<int>(values.size()); ++i)
         if (values[i] >= 0) {
@@ -50,8 +54,10 @@ bool reshuffle(int rows, int columns, std::vector<int>& values, std::mt19937& rn
         }
     for (int tries = 0; tries < 200; ++tries) {
         std::shuffle(tiles.begin(), tiles.end(), rng);
-        for (size_t i = 0; i < cells.size(); ++i) values[cells[i]] = tiles[i];
-        if (!matchablePairs(rows, columns, values).empty()) return true;
+        for (size_t i = 0; i < cells.size(); ++i)
+            values[cells[i]] = tiles[i];
+        if (!matchablePairs(rows, columns, values).empty())
+            return true;
     }
     return false;
 }
@@ -63,24 +69,30 @@ std::vector<int> LevelSolver::fillRandomCells(const std::vector<int>& cells, std
     int counts[kPictures] = {};
     std::vector<size_t> random;
     for (size_t i = 0; i < out.size(); ++i) {
-        if (out[i] >= 0 && out[i] < kPictures) ++counts[out[i]];
-        if (out[i] == LevelFile::kRandomCell) random.push_back(i);
+        if (out[i] >= 0 && out[i] < kPictures)
+            ++counts[out[i]];
+        if (out[i] == LevelFile::kRandomCell)
+            random.push_back(i);
     }
     while (random.size() >= 2) {
         const int s = static_cast<int>(rng() % kPictures);
         int value = -1;
         for (int p = s; p >= 0 && value < 0; --p)
-            if (counts[p] <= 3) value = p;
+            if (counts[p] <= 3)
+                value = p;
         for (int p = s + 1; p < kPictures && value < 0; ++p)
-            if (counts[p] <= 3) value = p;
-        if (value >= 0) counts[value] += 2;
+            if (counts[p] <= 3)
+                value = p;
+        if (value >= 0)
+            counts[value] += 2;
         for (int twice = 0; twice < 2; ++twice) {
             const size_t k = rng() % random.size();
             out[random[k]] = value;
             random.erase(random.begin() + static_cast<std::ptrdiff_t>(k));
         }
     }
-    for (size_t i : random) out[i] = LevelFile::kEmptyCell;  // an odd last cell stays empty
+    for (size_t i : random)
+        out[i] = LevelFile::kEmptyCell;  // an odd last cell stays empty
     return out;
 }
 
@@ -97,7 +109,8 @@ LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng,
         }
         auto pairs = matchablePairs(rows, columns, values);
         if (pairs.empty()) {
-            if (!reshuffle(rows, columns, values, rng)) break;
+            if (!reshuffle(rows, columns, values, rng))
+                break;
             // The board that a game starts with is reshuffled before the clock runs.
             if (!first) {
                 result.seconds += pace.reshuffle;
@@ -119,13 +132,17 @@ LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng,
 double LevelSolver::medianSeconds(const LevelFile& level, int trials, unsigned seed, const Pace& pace) {
     std::mt19937 rng(seed);
     std::vector<double> times;
-    for (int i = 0; i < trials; ++i) times.push_back(play(level, rng, pace).seconds);
-    if (times.empty()) return 0;
+    for (int i = 0; i < trials; ++i)
+        times.push_back(play(level, rng, pace).seconds);
+    if (times.empty())
+        return 0;
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng) { return play(level, rng, Pace{}); }
+LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng) {
+    return play(level, rng, Pace{});
+}
 
 double LevelSolver::medianSeconds(const LevelFile& level, int trials, unsigned seed) {
     return medianSeconds(level, trials, seed, Pace{});
@@ -157,8 +174,10 @@ std::string LevelSolver::toReadableJson(const LevelFile& level) {
             const size_t i = static_cast<size_t>(r * level.getColumns() + c);
             std::string cell = "\"" + std::to_string(m[i]) + "\"";
             const bool last = r == level.getRows() - 1 && c == level.getColumns() - 1;
-            if (!last) cell += ",";
-            if (c + 1 < level.getColumns()) cell.resize(std::max<size_t>(cell.size(), 6), ' ');
+            if (!last)
+                cell += ",";
+            if (c + 1 < level.getColumns())
+                cell.resize(std::max<size_t>(cell.size(), 6), ' ');
             out << cell;
         }
         out << "\n";

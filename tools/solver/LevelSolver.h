@@ -15,9 +15,9 @@
 class LevelSolver {
 public:
     struct Pace {
-        double taps = 1.1;           // seconds for the two taps of a pair
-        double scanPerTile = 0.06;   // seconds per remaining tile to spot a pair, divided by sqrt(pairs)
-        double reshuffle = 2.0;      // seconds lost when the board reshuffles itself
+        double taps = 1.1;          // seconds for the two taps of a pair
+        double scanPerTile = 0.06;  // seconds per remaining tile to spot a pair, divided by sqrt(pairs)
+        double reshuffle = 2.0;     // seconds lost when the board reshuffles itself
     };
     struct Result {
         double seconds = 0;

@@ -59,10 +59,14 @@ def mix(out, inputs, post=()):
 
 # ---- effects ----
 
+# Peak level in dB of each effect: taps and taps gone wrong are quieter than the moments of a game.
+LOUDNESS = {"button_onclick": -5, "cant_move": -8, "moveto": -6, "lastsecond": -7, "game_over": -5}
+
 def effects(tmp):
     s = {}
     s["button_onclick"] = [["synth", "0.07", "sine", "1400-700", "fade", "0", "0.07", "0.05", "vol", "0.8"]]
-    s["cant_move"] = [note(0.11, "square", "G3", 0.05, 0.35), note(0.2, "square", "D3", 0.12, 0.35)]
+    # A soft "uh-oh", not a buzzer: a wrong pair is part of playing, not a punishment.
+    s["cant_move"] = [note(0.12, "triangle", "E4", 0.05), note(0.22, "triangle", "C4", 0.14)]
     s["moveto"] = [["synth", "0.22", "pinknoise", "fade", "0.05", "0.22", "0.15", "highpass", "900",
                     "lowpass", "5000", "vol", "0.5"]]
     s["pair_animal"] = [note(0.09, "pluck", "E6", 0.05), note(0.24, "pluck", "B6", 0.2)]
@@ -76,8 +80,8 @@ def effects(tmp):
                     rest(0.26), note(0.45, "sine", "A6", 0.3, 0.8)]
     s["lastsecond"] = [note(0.05, "square", "E6", 0.02, 0.3), rest(0.2), note(0.05, "square", "E6", 0.02, 0.3),
                        rest(0.1)]
-    s["game_over"] = [note(0.35, "sawtooth", "G4", 0.08, 0.3), note(0.35, "sawtooth", "F#4", 0.08, 0.3),
-                      note(0.35, "sawtooth", "F4", 0.08, 0.3), note(1.0, "sawtooth", "E4", 0.6, 0.3)]
+    s["game_over"] = [note(0.3, "triangle", "G4", 0.08), note(0.3, "triangle", "F#4", 0.08),
+                      note(0.3, "triangle", "F4", 0.08), note(0.9, "triangle", "E4", 0.6)]
     post = {"game_over": ["lowpass", "1800", "tremolo", "6", "30"],
             "cant_move": ["lowpass", "1500"],
             "next_level": ["reverb", "30"], "victorious": ["reverb", "40"], "pair_animal": ["reverb", "20"]}
@@ -119,7 +123,7 @@ def tune(tmp, name, bpm, chords, melody, bass_pattern, pad_tremolo):
 
 def music_jobs(tmp):
     lobby_chords = [("C2", "G2", ["E4", "G4", "C5"]), ("G1", "D2", ["D4", "G4", "B4"]),
-                    ("A1", "E2", ["E4", "A4", "C5"]), ("F1", "C2", ["F4", "A4", "C5"])] * 2
+                    ("A1", "E2", ["E4", "A4", "C5"]), ("F1", "C2", ["F4", "A4", "C5"])] * 4
     lobby_melody = [("E5", 1), ("G5", 1), ("A5", 1), ("G5", 1),
                     ("D5", 1.5), ("E5", 0.5), ("D5", 2),
                     ("C5", 1), ("E5", 1), ("A5", 1), ("G5", 1),
@@ -128,8 +132,17 @@ def music_jobs(tmp):
                     ("G5", 1), ("B4", 1), ("D5", 2),
                     ("E5", 1), ("C5", 1), ("A4", 1), ("C5", 1),
                     ("D5", 1), ("F5", 1), ("C5", 2)]
+    # second half: the same chords, a new line, so the loop does not repeat every few seconds
+    lobby_melody += [("G5", 1), ("E5", 1), ("C5", 1), ("E5", 1),
+                     ("D5", 1), ("G5", 1), ("B5", 2),
+                     ("A5", 1), ("G5", 1), ("E5", 1), ("C5", 1),
+                     ("F5", 1.5), ("A5", 0.5), ("F5", 2),
+                     ("E5", 0.5), ("F5", 0.5), ("G5", 1), ("C6", 1), ("G5", 1),
+                     ("B5", 1), ("A5", 1), ("G5", 1), ("D5", 1),
+                     ("C5", 1), ("E5", 1), ("A5", 1), ("E5", 1),
+                     ("F5", 1), ("E5", 1), ("C5", 2)]
     game_chords = [("F1", "C2", ["F4", "A4", "C5"]), ("C2", "G2", ["E4", "G4", "C5"]),
-                   ("G1", "D2", ["D4", "G4", "B4"]), ("A1", "E2", ["E4", "A4", "C5"])] * 2
+                   ("G1", "D2", ["D4", "G4", "B4"]), ("A1", "E2", ["E4", "A4", "C5"])] * 4
     game_melody = []
     riff_a = [("C5", 0.5), ("F5", 0.5), ("A5", 0.5), ("F5", 0.5), ("G5", 0.5), ("F5", 0.5), ("C5", 1)]
     riff_b = [("E5", 0.5), ("G5", 0.5), ("C6", 0.5), ("G5", 0.5), ("E5", 0.5), ("D5", 0.5), ("C5", 1)]
@@ -139,7 +152,16 @@ def music_jobs(tmp):
     riff_f = [("G5", 0.5), ("E5", 0.5), ("C5", 0.5), ("E5", 0.5), ("G5", 1), ("E5", 1)]
     riff_g = [("D5", 0.5), ("E5", 0.5), ("G5", 0.5), ("B5", 0.5), ("A5", 1), ("G5", 1)]
     riff_h = [("A5", 0.5), ("G5", 0.5), ("E5", 0.5), ("D5", 0.5), ("C5", 2)]
-    for r in (riff_a, riff_b, riff_c, riff_d, riff_e, riff_f, riff_g, riff_h):
+    riff_i = [("A5", 0.5), ("C6", 0.5), ("A5", 0.5), ("F5", 0.5), ("C5", 1), ("F5", 1)]
+    riff_j = [("G5", 0.5), ("E5", 0.5), ("G5", 0.5), ("C6", 0.5), ("G5", 1), ("E5", 1)]
+    riff_k = [("B5", 0.5), ("G5", 0.5), ("D5", 0.5), ("G5", 0.5), ("B5", 1), ("D6", 1)]
+    riff_l = [("C6", 0.5), ("A5", 0.5), ("E5", 0.5), ("A5", 0.5), ("C6", 2)]
+    riff_m = [("F5", 0.5), ("A5", 0.5), ("C6", 0.5), ("A5", 0.5), ("F5", 0.5), ("A5", 0.5), ("C6", 1)]
+    riff_n = [("E5", 0.5), ("G5", 0.5), ("C6", 0.5), ("G5", 0.5), ("E5", 1), ("C5", 1)]
+    riff_o = [("D5", 0.5), ("G5", 0.5), ("B5", 0.5), ("D6", 0.5), ("B5", 1), ("G5", 1)]
+    riff_p = [("A5", 0.5), ("E5", 0.5), ("C5", 0.5), ("E5", 0.5), ("A5", 1), (None, 1)]
+    for r in (riff_a, riff_b, riff_c, riff_d, riff_e, riff_f, riff_g, riff_h,
+              riff_i, riff_j, riff_k, riff_l, riff_m, riff_n, riff_o, riff_p):
         game_melody += r
     return [("lobby_music", 92, lobby_chords, lobby_melody, [("R", 2), ("F", 2)], 3),
             ("game_music", 126, game_chords, game_melody, [("R", 1), ("F", 1), ("R", 1), ("F", 1)], 5)]
@@ -160,7 +182,7 @@ def main():
         def make_effect(job):
             name, segs, post = job
             wav = os.path.join(tmp, name + ".wav")
-            render(wav, segs, post + ["gain", "-n", "-2"])
+            render(wav, segs, post + ["gain", "-n", str(LOUDNESS.get(name, -3))])
             if name in wav_names:
                 shutil.copyfile(wav, os.path.join(out, name + ".wav"))
             else:
@@ -168,12 +190,14 @@ def main():
 
         def make_tune(job):
             name, bpm, chords, melody, bass, swing = job
+            beats = sum(b for _, b in melody)
+            assert beats == 4 * len(chords), f"{name}: melody of {beats} beats over {len(chords)} bars"
             parts = tune(tmp, name, bpm, chords, melody, bass, swing)
             wav = os.path.join(tmp, name + ".wav")
             mix(wav, parts, ["reverb", "25", "gain", "-n", "-3"])
             # Reverb adds a tail; cut back to whole bars so the loop stays in time.
             beat = 60.0 / bpm
-            run(["sox", wav, os.path.join(tmp, name + "_loop.wav"), "trim", "0", f"{beat * 32:.4f}"])
+            run(["sox", wav, os.path.join(tmp, name + "_loop.wav"), "trim", "0", f"{beat * beats:.4f}"])
             encode_mp3(os.path.join(tmp, name + "_loop.wav"), os.path.join(out, name + ".mp3"))
 
         with ThreadPoolExecutor(max_workers=8) as pool:
