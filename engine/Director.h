@@ -20,7 +20,7 @@ class View;
 // fixed-width policy, content scale factor, and the frame step. Game code never reads the wall
 // clock: the real loop calls tick() with measured time, tests with fixed steps.
 class Director {
-  public:
+public:
     static Director* getInstance();
 
     // --- scenes ---------------------------------------------------------------------------
@@ -87,7 +87,7 @@ class Director {
     // process exit, and for tests).
     void shutdown();
 
-  private:
+private:
     Director();
     ~Director();
     void swapScene();

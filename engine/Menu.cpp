@@ -41,6 +41,14 @@ void Menu::onEnter() {
     Layer::onEnter();
 }
 
+void Menu::onExit() {
+    if (RefPtr<MenuItem> item = std::move(selectedItem_)) {
+        selectedItem_ = nullptr;
+        item->unselected();
+    }
+    Layer::onExit();
+}
+
 MenuItem* Menu::itemForTouch(const Touch* touch) const {
     Vec2 p = convertToNodeSpace(touch->getLocation());
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {

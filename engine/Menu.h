@@ -13,7 +13,7 @@ namespace engine {
 // unselects it and it is not activated when the finger lifts elsewhere. Listens with scene-graph
 // priority. Its origin is its position (the anchor is ignored); by default at the visible centre.
 class Menu : public Layer {
-  public:
+public:
     static RefPtr<Menu> create();
     static RefPtr<Menu> createWithArray(const std::vector<RefPtr<MenuItem>>& items);
     template <typename... I>
@@ -25,6 +25,8 @@ class Menu : public Layer {
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     void onEnter() override;
+    // Lets go of a pressed item: a touch that was down when the menu left is never finished.
+    void onExit() override;
 
     // Lays the items out in a row / column, centred on the origin.
     void alignItemsHorizontallyWithPadding(float padding);
@@ -35,7 +37,7 @@ class Menu : public Layer {
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
 
-  protected:
+protected:
     Menu() = default;
     MenuItem* itemForTouch(const Touch* touch) const;
 

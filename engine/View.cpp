@@ -31,6 +31,17 @@ bool initVideo(const char* preferredDriver) {
     return true;
 }
 
+// GL context bits asked for: red, green, blue, alpha, depth, stencil; -1 leaves SDL's default.
+int contextBits[6] = {-1, -1, -1, -1, -1, -1};
+
+void applyContextAttributes() {
+    static constexpr SDL_GLattr attrs[6] = {SDL_GL_RED_SIZE,   SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE,
+                                            SDL_GL_ALPHA_SIZE, SDL_GL_DEPTH_SIZE, SDL_GL_STENCIL_SIZE};
+    for (int i = 0; i < 6; ++i)
+        if (contextBits[i] >= 0)
+            SDL_GL_SetAttribute(attrs[i], contextBits[i]);
+}
+
 KeyCode mapKey(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE:
@@ -56,6 +67,12 @@ KeyCode mapKey(SDL_Keycode k) {
 }
 }  // namespace
 
+void View::setContextAttributes(int red, int green, int blue, int alpha, int depth, int stencil) {
+    int bits[6] = {red, green, blue, alpha, depth, stencil};
+    for (int i = 0; i < 6; ++i)
+        contextBits[i] = bits[i];
+}
+
 std::unique_ptr<View> View::createWindow(const std::string& title, const Size& framePixels,
                                          float windowScale) {
     if (!initVideo(nullptr))
@@ -64,6 +81,7 @@ std::unique_ptr<View> View::createWindow(const std::string& title, const Size& f
         windowScale = 1;
     std::unique_ptr<View> v(new View);
     v->frameSize_ = framePixels;
+    applyContextAttributes();
     v->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   int(framePixels.width * windowScale), int(framePixels.height * windowScale),
                                   SDL_WINDOW_SHOWN);
@@ -81,6 +99,7 @@ std::unique_ptr<View> View::createOffscreen(const Size& framePixels) {
     v->frameSize_ = framePixels;
     v->offscreen_ = true;
     if (initVideo("offscreen")) {
+        applyContextAttributes();
         v->window_ = SDL_CreateWindow("offscreen", 0, 0, int(framePixels.width), int(framePixels.height),
                                       SDL_WINDOW_HIDDEN);
         if (!v->window_)
@@ -163,8 +182,14 @@ void View::draw(Scene* scene) {
 
 void View::render(Scene* scene) {
     draw(scene);
-    // An offscreen frame stays in the back buffer for read-back; a window shows it.
-    if (sdlRenderer_ && !offscreen_)
+    if (!sdlRenderer_)
+        return;
+    // A window shows the frame. An offscreen frame stays in the back buffer for read-back and is
+    // waited for instead: without a swap nothing holds the GL driver back, and frames drawn
+    // faster than it renders pile up in its queue (hundreds of MB within seconds on llvmpipe).
+    if (offscreen_)
+        finish();
+    else
         SDL_RenderPresent(sdlRenderer_);
 }
 
@@ -172,12 +197,15 @@ void View::finish() {
     if (!sdlRenderer_)
         return;
     SDL_RenderFlush(sdlRenderer_);
-    if (window_ && getRendererName().rfind("opengl", 0) == 0) {
-        using Finish = void (*)();
-        static auto glFinish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
-        if (glFinish)
-            glFinish();
+    // Looked up per view: the GL library is unloaded with the last GL window, so an address
+    // kept from an earlier view may point nowhere.
+    if (!glFinishLooked_) {
+        glFinishLooked_ = true;
+        if (window_ && getRendererName().rfind("opengl", 0) == 0)
+            glFinish_ = SDL_GL_GetProcAddress("glFinish");
     }
+    if (glFinish_)
+        reinterpret_cast<void (*)()>(glFinish_)();
 }
 
 bool View::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {

@@ -25,12 +25,15 @@ class Scene;
 // surface). The frame size is the emulated device's size in pixels; a window may be shown
 // scaled. Both kinds read the frame back and write PNG screenshots.
 class View {
-  public:
+public:
     // Null (and one log line) when no window can be opened (no display).
     static std::unique_ptr<View> createWindow(const std::string& title, const Size& framePixels,
                                               float windowScale = 1);
     // Never null: falls back to the software renderer.
     static std::unique_ptr<View> createOffscreen(const Size& framePixels);
+    // Bits per colour channel, depth and stencil asked of the GL context of views created after
+    // the call (the default is what the driver offers).
+    static void setContextAttributes(int red, int green, int blue, int alpha, int depth, int stencil);
     ~View();
     View(const View&) = delete;
     View& operator=(const View&) = delete;
@@ -66,7 +69,7 @@ class View {
     // Frame pixel (origin top left) to design units and back.
     Vec2 frameToDesign(const Vec2& pixel) const;
 
-  private:
+private:
     View() = default;
     bool createRenderer(bool allowAccelerated);
     struct InputEvent {
@@ -85,6 +88,8 @@ class View {
     bool mouseDown_ = false;
     bool background_ = false;
     Color4B clearColor_{0, 0, 0, 255};
+    void* glFinish_ = nullptr;  // the GL driver's glFinish, when the renderer is OpenGL
+    bool glFinishLooked_ = false;
     std::deque<InputEvent> input_;
 };
 

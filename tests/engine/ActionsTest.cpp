@@ -27,7 +27,8 @@ protected:
     }
     void TearDown() override { Director::getInstance()->shutdown(); }
     void run(float seconds, float step) {
-        for (float t = 0; t < seconds - 1e-4f; t += step) Director::getInstance()->tick(step);
+        for (float t = 0; t < seconds - 1e-4f; t += step)
+            Director::getInstance()->tick(step);
     }
     RefPtr<Scene> scene;
     RefPtr<Node> node;
@@ -41,10 +42,13 @@ TEST_F(ActionsTest, IntervalActionsReachHalfwayAndEndValues) {
         float half, end;
     };
     std::vector<Case> cases = {
-        {"MoveTo", [] { return MoveTo::create(1, Vec2(100, 50)); }, [](Node& n) { return n.getPositionX(); }, 50, 100},
-        {"MoveBy", [] { return MoveBy::create(1, Vec2(0, -40)); }, [](Node& n) { return n.getPositionY(); }, -20, -40},
+        {"MoveTo", [] { return MoveTo::create(1, Vec2(100, 50)); }, [](Node& n) { return n.getPositionX(); },
+         50, 100},
+        {"MoveBy", [] { return MoveBy::create(1, Vec2(0, -40)); }, [](Node& n) { return n.getPositionY(); },
+         -20, -40},
         {"ScaleTo", [] { return ScaleTo::create(1, 3); }, [](Node& n) { return n.getScaleY(); }, 2, 3},
-        {"RotateBy", [] { return RotateBy::create(1, -90); }, [](Node& n) { return n.getRotation(); }, -45, -90},
+        {"RotateBy", [] { return RotateBy::create(1, -90); }, [](Node& n) { return n.getRotation(); }, -45,
+         -90},
         {"FadeOut", [] { return FadeOut::create(1); }, [](Node& n) { return float(n.getOpacity()); }, 128, 0},
     };
     for (auto& c : cases) {
@@ -101,12 +105,24 @@ TEST_F(ActionsTest, SpawnRunsTogetherForTheLongestDuration) {
 
 TEST_F(ActionsTest, RepeatForeverKeepsItsRhythmWithUnevenSteps) {
     int ticks = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(1), CallFunc::create([&] { ++ticks; }))));
+    auto clock =
+        RepeatForever::create(Sequence::create(DelayTime::create(1), CallFunc::create([&] { ++ticks; })));
+    node->runAction(clock);
     run(5.2f, 0.4f);  // 13 steps of 0.4 s = 5.2 s
     EXPECT_EQ(ticks, 5);
     Director::getInstance()->tick(2.5f);  // a long step fires every second it covers
     EXPECT_EQ(ticks, 7);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+
+    // Stopped 0.9 s into a second and run again (a resumed clock): a whole second to the next call.
+    Director::getInstance()->tick(0.2f);
+    node->stopAllActions();
+    node->runAction(clock);
+    Director::getInstance()->tick(0.5f);
+    Director::getInstance()->tick(0.4f);
+    EXPECT_EQ(ticks, 7);
+    Director::getInstance()->tick(0.1f);
+    EXPECT_EQ(ticks, 8);
 }
 
 TEST_F(ActionsTest, StopByTagAndQueries) {
@@ -185,7 +201,8 @@ TEST_F(ActionsTest, CustomIntervalActionSeesProgressUpToExactlyOne) {
     node->runAction(Recorder::create(0.75f, &seen));
     run(1.0f, 0.1f);
     ASSERT_GE(seen.size(), 7u);
-    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i], seen[i - 1]);
     EXPECT_EQ(seen.back(), 1.0f);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1.0f), 1);
 }

@@ -74,6 +74,16 @@ TEST_F(MenuTest, PressShowsSelectedImageAndMovingOffCancelsTheTap) {
     input()->swipe(Vec2(100, 100), Vec2(200, 100));
     EXPECT_EQ(taps, std::vector<std::string>{"b"});
     EXPECT_FALSE(b->isSelected());
+
+    // A menu taken out of the scene mid-press (kept, not cleaned up) lets go of the button, and
+    // answers taps again once it is back.
+    input()->dispatchTouchBegan(1, Vec2(100, 100));
+    menu->removeFromParentAndCleanup(false);
+    EXPECT_FALSE(a->isSelected());
+    input()->dispatchTouchEnded(1, Vec2(100, 100));
+    scene->addChild(menu);
+    input()->tap(Vec2(100, 100));
+    EXPECT_EQ(taps, (std::vector<std::string>{"b", "a"}));
 }
 
 TEST_F(MenuTest, DisabledHiddenAndCoveredButtons) {
@@ -93,7 +103,8 @@ TEST_F(MenuTest, DisabledHiddenAndCoveredButtons) {
     // A menu drawn above swallows the tap for its own button at the same place.
     RefPtr<Menu> popup = Menu::create();
     popup->setPosition(Vec2::ZERO);
-    auto cover = MenuItemImage::create("normal.png", "pressed.png", [this](Ref*) { taps.push_back("cover"); });
+    auto cover =
+        MenuItemImage::create("normal.png", "pressed.png", [this](Ref*) { taps.push_back("cover"); });
     cover->setPosition(Vec2(100, 100));
     popup->addChild(cover);
     scene->addChild(popup, 10);

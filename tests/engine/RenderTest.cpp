@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "TestImages.h"
@@ -144,7 +147,8 @@ TEST_F(RenderTest, DrawNodeRectanglesAndClear) {
 
 TEST_F(RenderTest, LabelRendersTextInItsColour) {
     std::string font = enginetest::systemFont();
-    if (font.empty()) GTEST_SKIP() << "no TrueType font on this machine";
+    if (font.empty())
+        GTEST_SKIP() << "no TrueType font on this machine";
     auto l = Label::createWithTTF("HH", font, 40);
     ASSERT_GT(l->getContentSize().width, 20);
     EXPECT_NEAR(l->getContentSize().height, l->getTexture()->getPixelsHigh() / 2.0f, 0.01);
@@ -195,6 +199,80 @@ TEST_F(RenderTest, QuadsOfOneTextureShareABatch) {
     Renderer& r = Director::getInstance()->getView()->getRenderer();
     EXPECT_EQ(r.getQuadCount(), 12u);  // background + 11 sprites
     EXPECT_EQ(r.getBatchCount(), 3u);  // background, the ten, the white one
+}
+
+TEST_F(RenderTest, ANewViewAfterTheLastOneClosedStillDrawsAndWaits) {
+    Director* d = Director::getInstance();
+    d->getView()->finish();
+    d->setView(nullptr);  // the GL library goes with the last GL window
+    d->setView(View::createOffscreen(Size(750, 1334)));
+    auto s = Sprite::create("split.png");
+    s->setPosition(100, 600);
+    scene->addChild(s);
+    frame();
+    d->getView()->finish();
+    EXPECT_EQ(pixel(170, 134), kRed);
+}
+
+// Resident memory of this process in kB.
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST_F(RenderTest, OffscreenFramesDoNotPileUpInTheDriver) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory resident";
+#endif
+    for (int i = 0; i < 40; ++i) {
+        auto s = Sprite::create("white.png");
+        s->setPosition(float(20 + i * 8), float(30 + i * 15));
+        s->setRotation(float(i * 9));
+        scene->addChild(s);
+    }
+    for (int i = 0; i < 20; ++i)
+        frame();  // drivers and caches warmed up
+    long before = residentKb();
+    for (int i = 0; i < 600; ++i)
+        frame();
+    long grown = residentKb() - before;
+    EXPECT_LT(grown, 30 * 1024) << "kB after 150 frames";
+}
+
+// Without any video driver the offscreen view draws with SDL's software renderer on a surface,
+// and the frame reads back the same.
+TEST(RenderFallbackTest, NoVideoDriverFallsBackToSoftwareOnASurface) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    enginetest::usePhoneFrame();
+    Director* d = Director::getInstance();
+    d->setView(View::createOffscreen(Size(750, 1334)));
+    EXPECT_EQ(d->getView()->getRendererName(), "software");
+    TextureCache::getInstance()->addImageFromMemory("split.png",
+                                                    enginetest::makeSplitPng(100, 50, kRed, kGreen));
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)), -10);
+    auto s = Sprite::create("split.png");
+    s->setPosition(100, 600);
+    scene->addChild(s);
+    d->runWithScene(scene);
+    d->mainLoop(0);
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(d->getView()->readPixels(px, w, h));
+    ASSERT_EQ(w, 750);
+    ASSERT_EQ(h, 1334);
+    auto at = [&](int x, int y) {
+        const std::uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    };
+    EXPECT_EQ(at(170, 134), kRed);
+    EXPECT_EQ(at(230, 134), kGreen);
+    EXPECT_EQ(at(10, 10), kBlue);
+    d->shutdown();
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Size.h"
+
+namespace app {
+
+// What the command line asked for.
+struct AppOptions {
+    engine::Size framePixels{750, 1334};  // the emulated device's screen
+    std::string frameName = "iphone6";
+    float windowScale = 1;
+    std::string assetDir;     // empty: the "assets" folder beside the app's folder
+    std::string writableDir;  // empty: the engine's default (XDG data directory)
+    std::string serverUrl;    // empty: the build's content-server URL
+    bool headless = false;
+    long frames = -1;     // stop after this many frames; -1: no limit
+    double seconds = -1;  // stop after this much time; -1: no limit
+    std::string screenshot;
+    bool help = false;
+};
+
+}  // namespace app

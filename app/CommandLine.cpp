@@ -1,0 +1,136 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/DeviceFrame.h"
+
+namespace app {
+
+namespace {
+bool parseLong(const std::string& s, long& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+}
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+}  // namespace
+
+bool CommandLine::parse(int argc, const char* const* argv, AppOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInlineValue = true;
+        }
+        auto next = [&](std::string& out) {
+            if (hasInlineValue) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--frame") {
+            if (!next(v))
+                return false;
+            if (!DeviceFrame::resolve(v, o.framePixels)) {
+                error = "unknown frame '" + v + "' (a profile name or WxH pixels)";
+                return false;
+            }
+            o.frameName = v;
+        } else if (arg == "--window-scale") {
+            double s = 0;
+            if (!next(v))
+                return false;
+            if (!parseDouble(v, s) || s <= 0 || s > 4) {
+                error = "--window-scale wants a number above 0 and at most 4";
+                return false;
+            }
+            o.windowScale = float(s);
+        } else if (arg == "--writable-dir") {
+            if (!next(v))
+                return false;
+            if (v.empty()) {
+                error = "--writable-dir wants a directory";
+                return false;
+            }
+            o.writableDir = v;
+        } else if (arg == "--assets") {
+            if (!next(v))
+                return false;
+            if (v.empty()) {
+                error = "--assets wants a directory";
+                return false;
+            }
+            o.assetDir = v;
+        } else if (arg == "--server-url") {
+            if (!next(o.serverUrl))
+                return false;
+        } else if (arg == "--frames") {
+            if (!next(v))
+                return false;
+            if (!parseLong(v, o.frames) || o.frames < 1) {
+                error = "--frames wants a whole number of at least 1";
+                return false;
+            }
+        } else if (arg == "--seconds") {
+            if (!next(v))
+                return false;
+            if (!parseDouble(v, o.seconds) || o.seconds <= 0) {
+                error = "--seconds wants a number above 0";
+                return false;
+            }
+        } else if (arg == "--screenshot") {
+            if (!next(o.screenshot))
+                return false;
+            if (o.screenshot.empty()) {
+                error = "--screenshot wants a file name";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string CommandLine::usage() {
+    std::string profiles;
+    for (const auto& p : DeviceFrame::profiles())
+        profiles += std::string(profiles.empty() ? "" : ", ") + p.name;
+    return "usage: mimbo [options]\n"
+           "  --frame NAME|WxH      device screen to emulate (" +
+           profiles +
+           "; default iphone6)\n"
+           "  --window-scale S      show the window at S times the frame size (default 1)\n"
+           "  --assets DIR          the asset folder (default: ../assets from the app's folder)\n"
+           "  --writable-dir DIR    where settings and saves go (default: the XDG data directory)\n"
+           "  --server-url URL      content-server base URL (default: the build's)\n"
+           "  --headless            no window and no sound: draw offscreen, play silently\n"
+           "  --frames N            quit after N frames\n"
+           "  --seconds S           quit after S seconds (headless: of game time)\n"
+           "  --screenshot FILE     write the last frame as a PNG when quitting\n"
+           "  --help                this text\n";
+}
+
+}  // namespace app

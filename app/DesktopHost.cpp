@@ -1,0 +1,180 @@
+#include "app/DesktopHost.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "BuildSettings.h"
+#include "app/DemoScene.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/View.h"
+
+using namespace engine;
+
+namespace app {
+
+namespace {
+bool haveDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver)
+        return true;  // the caller picked a driver; let SDL decide
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+void sayNoDisplay() {
+    std::fprintf(stderr,
+                 "mimbo: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                 "Run it headless instead: mimbo --headless --frames 120 --screenshot shot.png\n"
+                 "(see mimbo --help).\n");
+}
+}  // namespace
+
+DesktopHost::DesktopHost(AppOptions options) : options_(std::move(options)) {
+    serverUrl_ = options_.serverUrl.empty() ? build::kContentServerUrl : options_.serverUrl;
+}
+
+DesktopHost::~DesktopHost() {
+    Director* d = Director::getInstance();
+    if (d->getApplicationListener() == this)
+        d->setApplicationListener(nullptr);
+}
+
+int DesktopHost::run() {
+    if (!options_.headless && !haveDisplay()) {
+        sayNoDisplay();
+        return 2;
+    }
+    if (!options_.writableDir.empty())
+        FileUtils::getInstance()->setWritablePath(options_.writableDir);
+    setUpAssets();
+    if (options_.headless)
+        AudioEngine::getInstance()->useSilentBackend();
+    if (!openView())
+        return 2;
+    setUpResolution();
+
+    Director* d = Director::getInstance();
+    d->setApplicationListener(this);
+    d->setAnimationInterval(1.0 / 60);
+    View* view = d->getView();
+    Size out = view->getOutputSize();
+    std::printf("mimbo %s: frame %dx%d (%s), %s %dx%d, video %s, renderer %s\n", build::kVersion,
+                int(options_.framePixels.width), int(options_.framePixels.height), options_.frameName.c_str(),
+                options_.headless ? "offscreen" : "window", int(out.width), int(out.height),
+                View::getVideoDriverName().c_str(), view->getRendererName().c_str());
+    std::fflush(stdout);
+
+    d->runWithScene(DemoScene::create());
+    loop();
+
+    int rc = 0;
+    if (!options_.screenshot.empty()) {
+        if (view->saveScreenshot(options_.screenshot)) {
+            std::printf("mimbo: screenshot %s\n", options_.screenshot.c_str());
+        } else {
+            std::fprintf(stderr, "mimbo: could not write the screenshot %s\n", options_.screenshot.c_str());
+            rc = 1;
+        }
+    }
+    d->setApplicationListener(nullptr);
+    d->shutdown();
+    AudioEngine::getInstance()->end();
+    return rc;
+}
+
+void DesktopHost::setUpAssets() {
+    std::string dir = options_.assetDir;
+    if (dir.empty()) {
+        std::error_code ec;
+        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec)
+            dir = (exe.parent_path().parent_path() / "assets").string();
+    }
+    if (dir.empty() || !std::filesystem::is_directory(dir)) {
+        MLOG("mimbo: no asset folder%s%s", dir.empty() ? "" : " at ", dir.c_str());
+        return;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    files->setAssetRoot(dir);
+    files->setSearchPaths({"common"});
+}
+
+bool DesktopHost::openView() {
+    Director* d = Director::getInstance();
+    View::setContextAttributes(8, 8, 8, 8, 24, 8);
+    if (options_.headless) {
+        d->setView(View::createOffscreen(options_.framePixels));
+        return true;
+    }
+    auto window = View::createWindow("Mimbo Kid", options_.framePixels, options_.windowScale);
+    if (!window) {
+        sayNoDisplay();
+        return false;
+    }
+    d->setView(std::move(window));
+    return true;
+}
+
+void DesktopHost::setUpResolution() {
+    // A phone frame of 640 pixels or more is drawn at two pixels per design unit.
+    Director* d = Director::getInstance();
+    float factor = options_.framePixels.width >= 640 ? 2.f : 1.f;
+    d->setDesignResolutionSize(options_.framePixels.width / factor, options_.framePixels.height / factor);
+    d->setContentScaleFactor(factor);
+}
+
+void DesktopHost::loop() {
+    using Clock = std::chrono::steady_clock;
+    Director* d = Director::getInstance();
+    const double interval = d->getAnimationInterval();
+    long frames = 0;
+    double elapsed = 0;
+    Clock::time_point last = Clock::now();
+    Clock::time_point deadline = last;
+    while (!d->isEnding()) {
+        double dt = interval;
+        if (!options_.headless) {
+            Clock::time_point now = Clock::now();
+            // A long stall (a debugger, a dragged window) must not fast-forward the game.
+            dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
+            last = now;
+        }
+        d->mainLoop(float(dt));
+        ++frames;
+        elapsed += dt;
+        if (options_.frames > 0 && frames >= options_.frames)
+            break;
+        if (options_.seconds > 0 && elapsed >= options_.seconds - 1e-9)
+            break;
+        if (!options_.headless) {
+            // Offscreen runs go as fast as they can; a window keeps to the frame interval.
+            deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+            Clock::time_point now = Clock::now();
+            if (deadline > now)
+                std::this_thread::sleep_until(deadline);
+            else
+                deadline = now;
+        }
+    }
+}
+
+void DesktopHost::applicationDidEnterBackground() {
+    MLOG("mimbo: in the background");
+    Director::getInstance()->stopAnimation();
+    AudioEngine::getInstance()->pauseBackgroundMusic();
+}
+
+void DesktopHost::applicationWillEnterForeground() {
+    MLOG("mimbo: back in the foreground");
+    Director::getInstance()->startAnimation();
+    AudioEngine::getInstance()->resumeBackgroundMusic();
+}
+
+}  // namespace app

@@ -1,0 +1,158 @@
+// One busy frame of the engine at the phone frame (750 x 1334 pixels, design 375 x 667): 200
+// tinted, scaled, rotated sprites of one picture, each turning, and 20 labels.
+//   BM_EngineCpuFrame      the engine's own work: tick (scheduler, 200 actions, input), traversal
+//                          and building the quads, with nothing submitted to a device.
+//   BM_EngineSubmitFrame   the same plus handing the quads to SDL_RenderGeometry (no waiting).
+//   BM_OffscreenFrameGL    a whole frame on the offscreen path, waiting until it is drawn.
+// Run with SDL_VIDEODRIVER=offscreen; the label of each run names the renderer in use.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
+#include "engine/View.h"
+
+using namespace engine;
+
+namespace {
+
+std::string benchFont() {
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"})
+        if (std::filesystem::exists(p))
+            return p;
+    return "";
+}
+
+RefPtr<Texture2D> tilePicture() {
+    const int w = 96, h = 112;  // about one board tile at two pixels per unit
+    std::vector<std::uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(size_t(y) * w + size_t(x)) * 4];
+            bool rim = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
+            p[0] = rim ? 120 : std::uint8_t(128 + x);
+            p[1] = rim ? 120 : std::uint8_t(128 + y);
+            p[2] = 200;
+            p[3] = 255;
+        }
+    return Texture2D::createWithPixels(w, h, std::move(px));
+}
+
+// Builds the scene once per benchmark; `onscreen` gives it the offscreen view.
+struct BusyFrame {
+    explicit BusyFrame(bool withView) {
+        if (!std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Director* d = Director::getInstance();
+        if (withView)
+            d->setView(View::createOffscreen(Size(750, 1334)));
+        d->setFrameSize(Size(750, 1334));
+        d->setDesignResolutionSize(375, 667);
+        d->setContentScaleFactor(2);
+        auto scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(30, 60, 100, 255)), -1);
+        auto tile = tilePicture();
+        TextureCache::getInstance()->addTexture("bench/tile", tile);
+        for (int i = 0; i < 200; ++i) {
+            auto s = Sprite::create("bench/tile");
+            s->setPosition(float(20 + (i % 10) * 37), float(40 + (i / 10) * 30));
+            s->setScale(0.6f + 0.002f * float(i), 0.7f);
+            s->setRotation(float(i * 7 % 360));
+            s->setColor(Color3B(std::uint8_t(100 + i % 155), 200, std::uint8_t(255 - i % 100)));
+            s->setOpacity(std::uint8_t(180 + i % 75));
+            s->runAction(RepeatForever::create(RotateBy::create(1.5f, 360)));
+            scene->addChild(s);
+        }
+        std::string font = benchFont();
+        labels = !font.empty();
+        if (labels)
+            for (int i = 0; i < 20; ++i) {
+                auto l = Label::createWithTTF("Level " + std::to_string(i + 1) + " 12,340", font, 18);
+                l->setPosition(float(90 + (i % 2) * 190), float(60 + i * 30));
+                l->setColor(Color3B(255, 240, 200));
+                scene->addChild(l, 1);
+            }
+        d->runWithScene(scene);
+        d->tick(0);
+    }
+    ~BusyFrame() { Director::getInstance()->shutdown(); }
+    std::string label() const {
+        View* v = Director::getInstance()->getView();
+        return std::string(v ? v->getRendererName() : "no device") +
+               (labels ? "" : ", no font: sprites only");
+    }
+    bool labels = false;
+};
+
+void BM_EngineCpuFrame(benchmark::State& state) {
+    BusyFrame frame(false);
+    Director* d = Director::getInstance();
+    Renderer collector(nullptr);
+    AffineTransform root{2, 0, 0, -2, 0, 1334};
+    for (auto _ : state) {
+        d->tick(1.0f / 60);
+        collector.begin(Color4B(0, 0, 0, 255));
+        d->getRunningScene()->visit(collector, root, 255, Color3B::WHITE);
+        collector.end();
+        benchmark::DoNotOptimize(collector.getQuadCount());
+    }
+    state.counters["quads"] = double(collector.getQuadCount());
+    state.counters["budget_ms"] = 0.5;
+    state.SetLabel(frame.label());
+}
+BENCHMARK(BM_EngineCpuFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_EngineSubmitFrame(benchmark::State& state) {
+    BusyFrame frame(true);
+    Director* d = Director::getInstance();
+    View* v = d->getView();
+    for (auto _ : state) {
+        d->tick(1.0f / 60);
+        v->draw(d->getRunningScene());
+        state.PauseTiming();
+        v->finish();  // the device's work is not the engine's
+        state.ResumeTiming();
+    }
+    state.counters["quads"] = double(v->getRenderer().getQuadCount());
+    state.counters["batches"] = double(v->getRenderer().getBatchCount());
+    state.counters["budget_ms"] = 0.5;
+    state.SetLabel(frame.label());
+}
+// Fixed iterations: the untimed wait for the device would otherwise make the run take minutes.
+BENCHMARK(BM_EngineSubmitFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_OffscreenFrameGL(benchmark::State& state) {
+    BusyFrame frame(true);
+    Director* d = Director::getInstance();
+    View* v = d->getView();
+    for (auto _ : state) {
+        d->mainLoop(1.0f / 60);
+        v->finish();
+    }
+    state.counters["budget_ms"] = 8;
+    state.SetLabel(frame.label());
+}
+BENCHMARK(BM_OffscreenFrameGL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,139 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestImages.h"
+#include "engine/ApplicationListener.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerKeyboard.h"
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+#include "engine/View.h"
+
+using namespace engine;
+
+namespace {
+
+struct Host : ApplicationListener {
+    std::vector<std::string> calls;
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+};
+
+// The window backend turns SDL's events into what the game sees: mouse and fingers become
+// touches in design units, Escape the back key, focus changes calls to the host.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        enginetest::usePhoneFrame();
+        Director* d = Director::getInstance();
+        auto view = View::createWindow("test", Size(750, 1334), 0.5f);  // shown at 375 x 667
+        ASSERT_TRUE(view);
+        d->setView(std::move(view));
+        d->setApplicationListener(&host);
+        scene = Scene::create();
+        d->runWithScene(scene);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        Director::getInstance()->setApplicationListener(nullptr);
+        Director::getInstance()->shutdown();
+    }
+    static void push(SDL_Event e) { SDL_PushEvent(&e); }
+    static void window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        push(e);
+    }
+    static void mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+    Host host;
+    RefPtr<Scene> scene;
+};
+
+TEST_F(WindowTest, FocusLossAndMinimiseReachTheHostOnce) {
+    Director* d = Director::getInstance();
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED);  // already in the background
+    d->getView()->pollEvents();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"background"});
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    d->getView()->pollEvents();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"background", "foreground"}));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    d->getView()->pollEvents();
+    EXPECT_TRUE(d->isEnding());
+}
+
+TEST_F(WindowTest, MouseBecomesTouchesInDesignUnitsAndEscapeIsBack) {
+    std::vector<std::string> log;
+    auto touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](Touch* t, Event*) {
+        log.push_back("began " + std::to_string(int(t->getLocation().x)) + "," +
+                      std::to_string(int(t->getLocation().y)));
+        return true;
+    };
+    touches->onTouchMoved = [&](Touch*, Event*) { log.push_back("moved"); };
+    touches->onTouchEnded = [&](Touch* t, Event*) {
+        log.push_back("ended " + std::to_string(int(t->getLocation().x)) + "," +
+                      std::to_string(int(t->getLocation().y)));
+    };
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode k, Event*) { log.push_back("key " + std::to_string(int(k))); };
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    input->addEventListenerWithFixedPriority(touches, 1);
+    input->addEventListenerWithFixedPriority(keys, 1);
+
+    // Window pixel (100, 67) of the half-size window is frame pixel (200, 134): design (100, 600).
+    mouse(SDL_MOUSEMOTION, 10, 10);  // no button down: not a touch
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 67);
+    mouse(SDL_MOUSEMOTION, 150, 67);
+    mouse(SDL_MOUSEBUTTONUP, 150, 167);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    push(key);
+    Director* d = Director::getInstance();
+    d->getView()->pollEvents();
+    EXPECT_TRUE(log.empty());  // input waits for the tick
+    d->tick(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"began 100,600", "moved", "ended 150,500", "key 6"}));
+
+    // A finger on a touch screen: positions are fractions of the window.
+    log.clear();
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 3;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    push(finger);
+    finger.type = SDL_FINGERUP;
+    finger.tfinger.x = 0.1f;
+    push(finger);
+    d->getView()->pollEvents();
+    d->tick(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"began 187,500", "ended 37,500"}));
+    EXPECT_EQ(input->getActiveTouchCount(), 0u);
+}
+
+}  // namespace
