@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/UserDefault.h"
 #include "engine/View.h"
 
 using namespace engine;
@@ -169,6 +170,8 @@ void DesktopHost::applicationDidEnterBackground() {
     MLOG("mimbo: in the background");
     Director::getInstance()->stopAnimation();
     AudioEngine::getInstance()->pauseBackgroundMusic();
+    // A host may end a program in the background without warning: write pending settings now.
+    engine::UserDefault::getInstance()->flush();
 }
 
 void DesktopHost::applicationWillEnterForeground() {

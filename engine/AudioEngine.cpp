@@ -27,6 +27,7 @@ class AudioBackend {
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;
     virtual void setEffectsVolume(float v) = 0;
+    virtual bool preloadMusic(const std::string& path) = 0;
     virtual bool playMusic(const std::string& path, bool loop, float volume) = 0;
     virtual void stopMusic() = 0;
     virtual void pauseMusic() = 0;
@@ -48,6 +49,7 @@ class SilentBackend : public AudioBackend {
     void pauseAll() override {}
     void resumeAll() override {}
     void setEffectsVolume(float) override {}
+    bool preloadMusic(const std::string&) override { return true; }
     bool playMusic(const std::string&, bool, float) override { return true; }
     void stopMusic() override {}
     void pauseMusic() override {}
@@ -83,8 +85,8 @@ class MixerBackend : public AudioBackend {
     ~MixerBackend() override {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
-        if (music_)
-            Mix_FreeMusic(music_);
+        for (auto& [path, m] : musics_)
+            Mix_FreeMusic(m);
         for (auto& [k, c] : chunks_)
             Mix_FreeChunk(c);
         Mix_CloseAudio();
@@ -133,32 +135,41 @@ class MixerBackend : public AudioBackend {
     void resumeAll() override { Mix_Resume(-1); }
     void setEffectsVolume(float v) override { Mix_Volume(-1, mixVolume(v)); }
 
+    bool preloadMusic(const std::string& path) override { return music(path) != nullptr; }
+
     bool playMusic(const std::string& path, bool loop, float volume) override {
-        stopMusic();
-        music_ = Mix_LoadMUS(path.c_str());
-        if (!music_) {
-            MLOG("engine: cannot load music %s (%s)", path.c_str(), Mix_GetError());
+        Mix_HaltMusic();
+        Mix_Music* m = music(path);
+        if (!m)
             return false;
-        }
         Mix_VolumeMusic(mixVolume(volume));
-        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+        if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
             MLOG("engine: cannot play music %s (%s)", path.c_str(), Mix_GetError());
             return false;
         }
         return true;
     }
-    void stopMusic() override {
-        Mix_HaltMusic();
-        if (music_)
-            Mix_FreeMusic(music_);
-        music_ = nullptr;
-    }
+    void stopMusic() override { Mix_HaltMusic(); }
     void pauseMusic() override { Mix_PauseMusic(); }
     void resumeMusic() override { Mix_ResumeMusic(); }
     void setMusicVolume(float v) override { Mix_VolumeMusic(mixVolume(v)); }
 
   private:
     MixerBackend() = default;
+
+    // Musics stay open once loaded: a game switches between two of them again and again.
+    Mix_Music* music(const std::string& path) {
+        auto it = musics_.find(path);
+        if (it != musics_.end())
+            return it->second;
+        Mix_Music* m = Mix_LoadMUS(path.c_str());
+        if (!m) {
+            MLOG("engine: cannot load music %s (%s)", path.c_str(), Mix_GetError());
+            return nullptr;
+        }
+        musics_[path] = m;
+        return m;
+    }
 
     Mix_Chunk* chunk(const std::string& path, float pitch) {
         int pitchKey = int(std::lround(pitch * 1000));
@@ -214,7 +225,7 @@ class MixerBackend : public AudioBackend {
     }
 
     std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;
-    Mix_Music* music_ = nullptr;
+    std::map<std::string, Mix_Music*> musics_;
 };
 
 constexpr size_t kMaxRecorded = 4096;
@@ -327,6 +338,13 @@ void AudioEngine::setEffectsVolume(float volume) {
     r.volume = effectsVolume_;
     record(r);
     backend().setEffectsVolume(effectsVolume_);
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& path) {
+    record(request(AudioRequest::Kind::PreloadMusic, path));
+    std::string full = fullPath(path, "music");
+    if (!full.empty())
+        backend().preloadMusic(full);
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {

@@ -34,8 +34,10 @@ class AudioEngine {
     void setEffectsVolume(float volume);  // 0..1
     float getEffectsVolume() const { return effectsVolume_; }
 
+    // Opens a music ahead of time so starting it later reads nothing from disk. Opened musics stay
+    // open until end().
+    void preloadBackgroundMusic(const std::string& path);
     void playBackgroundMusic(const std::string& path, bool loop = true);
-    // Stops the music and releases its data.
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();

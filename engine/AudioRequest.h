@@ -15,6 +15,7 @@ struct AudioRequest {
         PauseAllEffects,
         ResumeAllEffects,
         EffectsVolume,
+        PreloadMusic,
         PlayMusic,
         StopMusic,
         PauseMusic,

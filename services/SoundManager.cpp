@@ -43,9 +43,10 @@ SoundManager::SoundManager() {
         sounds_[id] = file;
         audio->preloadEffect(file);
     }
-    // The audio player loads a music when it starts it; entering it here is all the preparation it needs.
-    for (const auto& [id, file] : kMusicFiles)
+    for (const auto& [id, file] : kMusicFiles) {
         musics_[id] = file;
+        audio->preloadBackgroundMusic(file);
+    }
     audio->setBackgroundMusicVolume(kBackgroundMusicVolume);
     setMusicOn(DBHelper::getBool(kMusicStatusKey, true), kMusicLobby, false);
     setSoundOn(DBHelper::getBool(kSoundStatusKey, true));

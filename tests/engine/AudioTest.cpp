@@ -106,10 +106,15 @@ TEST_F(AudioTest, MixerBackendPlaysEffectsAtAPitchAndMusic) {
     EXPECT_GE(audio->playEffect("sounds/click.wav", false, 1.5f, 0.8f, 0.5f), 0);  // re-sampled copy
     EXPECT_GE(audio->playEffect("sounds/click.wav", false, 0.5f), 0);
     audio->stopAllEffects();
+    audio->preloadBackgroundMusic("sounds/click.wav");
     audio->playBackgroundMusic("sounds/click.wav", true);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     audio->stopBackgroundMusic();
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    // A preloaded music stays open: it starts again after a stop.
+    audio->playBackgroundMusic("sounds/click.wav", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->stopBackgroundMusic();
     audio->unloadEffect("sounds/click.wav");
 }
 

@@ -34,6 +34,9 @@ class SoundManagerTest : public ServicesTest {
                 case Kind::PlayEffect:
                     out.push_back("effect " + r.path);
                     break;
+                case Kind::PreloadMusic:
+                    out.push_back("preload music " + r.path);
+                    break;
                 case Kind::PlayMusic:
                     out.push_back("music " + r.path + (r.loop ? " loop" : " once"));
                     break;
@@ -72,6 +75,8 @@ TEST_F(SoundManagerTest, FirstStartPreloadsEveryEffectAndWritesBothSwitchesOn) {
     std::vector<std::string> expected;
     for (const auto& file : kSoundFiles)
         expected.push_back("preload " + file);
+    expected.push_back("preload music sounds/game_music.mp3");
+    expected.push_back("preload music sounds/lobby_music.mp3");
     expected.push_back("music volume " + std::to_string(0.5f));
     EXPECT_EQ(described(), expected) << "creation plays nothing";
     EXPECT_TRUE(sound->isMusicOn());
