@@ -9,7 +9,7 @@
 // squares that still hold a tile (row-major; matched squares are taken out).
 // Row and column arguments are trusted: callers pass cells inside the grid.
 class Matrix final {
-  public:
+public:
     // Built from the game state's board size and value list.
     Matrix();
     // Built from explicit data (the same rules as the game state's).
@@ -33,7 +33,7 @@ class Matrix final {
     void swapItems();
     void swap2Item(Square* first, Square* second);
 
-  private:
+private:
     void initWithData(int rows, int columns, const std::vector<int>& values);
     size_t offset(int row, int col) const {
         return static_cast<size_t>(row) * static_cast<size_t>(column_) + static_cast<size_t>(col);

@@ -14,7 +14,7 @@
 // Two tiles connect when a route of at most three straight segments joins them through empty
 // cells; the middle segment of a two-turn route may run along the ring just outside the grid.
 class MatrixManager {
-  public:
+public:
     // Random reshuffles tried before a move is placed on the board directly.
     static constexpr int kMaxShuffleTries = 100;
     static constexpr int kPairScore = 20;
@@ -53,7 +53,7 @@ class MatrixManager {
     void unselected();
     void clearSelectedItems() { selected_.clear(); }
 
-  private:
+private:
     MatrixManager() = default;
     virtual ~MatrixManager() = default;
 

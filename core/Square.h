@@ -5,7 +5,7 @@
 // One cell of the board. Its position and serial number never change; reshuffling only moves
 // tile values (index) between squares.
 class Square final {
-  public:
+public:
     static constexpr int kEmpty = -1;
 
     explicit Square(int index) : index_(index) {}
@@ -21,7 +21,7 @@ class Square final {
     bool isEquals(const Square& other) const { return getIndex() == other.getIndex(); }
     bool isEqualsRC(int row, int column) const { return position_ == BoardPoint{row, column}; }
 
-  private:
+private:
     int index_;
     int sIndex_ = 0;
     BoardPoint position_;

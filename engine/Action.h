@@ -11,7 +11,7 @@ class Node;
 // is non-owning. Running an action again (or a composite restarting it) starts it afresh, so an
 // action instance should run on one target at a time.
 class Action : public Ref {
-  public:
+public:
     static constexpr int INVALID_TAG = -1;
 
     // Binds the target and resets the action's progress.
@@ -30,7 +30,7 @@ class Action : public Ref {
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-  protected:
+protected:
     Action() = default;
     Node* target_ = nullptr;          // non-owning
     Node* originalTarget_ = nullptr;  // non-owning
@@ -39,11 +39,11 @@ class Action : public Ref {
 
 // An action with a fixed duration (0 for instant ones).
 class FiniteTimeAction : public Action {
-  public:
+public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
 
-  protected:
+protected:
     float duration_ = 0;
 };
 

@@ -6,12 +6,12 @@ namespace engine {
 
 // An action that happens at once, at its first step.
 class ActionInstant : public FiniteTimeAction {
-  public:
+public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
 
-  protected:
+protected:
     ActionInstant() = default;
     bool done_ = false;
 };

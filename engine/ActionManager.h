@@ -14,7 +14,7 @@ class Node;
 // Owns running actions, per target node (non-owning; a node removes its actions when cleaned up
 // or destroyed). Stepping is safe against actions added, stopped or targets removed meanwhile.
 class ActionManager {
-  public:
+public:
     ActionManager();
     ~ActionManager();
 
@@ -33,7 +33,7 @@ class ActionManager {
 
     void update(float dt);
 
-  private:
+private:
     struct Element {
         std::vector<RefPtr<Action>> actions;
         bool paused = false;

@@ -15,7 +15,7 @@ namespace engine {
 
 // What plays the sounds. Paths given here are full paths.
 class AudioBackend {
-  public:
+public:
     virtual ~AudioBackend() = default;
     virtual bool isSilent() const = 0;
     virtual bool preload(const std::string& path) = 0;
@@ -39,7 +39,7 @@ namespace {
 
 // Plays nothing; ids count up.
 class SilentBackend : public AudioBackend {
-  public:
+public:
     bool isSilent() const override { return true; }
     bool preload(const std::string&) override { return true; }
     void unload(const std::string&) override {}
@@ -56,7 +56,7 @@ class SilentBackend : public AudioBackend {
     void resumeMusic() override {}
     void setMusicVolume(float) override {}
 
-  private:
+private:
     int lastId_ = 0;
 };
 
@@ -66,7 +66,7 @@ int mixVolume(float v) {
 
 // SDL_mixer: effects as chunks (a re-sampled copy per pitch), one music stream.
 class MixerBackend : public AudioBackend {
-  public:
+public:
     static std::unique_ptr<MixerBackend> open() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             MLOG("engine: no audio (%s); sound is silent", SDL_GetError());
@@ -154,7 +154,7 @@ class MixerBackend : public AudioBackend {
     void resumeMusic() override { Mix_ResumeMusic(); }
     void setMusicVolume(float v) override { Mix_VolumeMusic(mixVolume(v)); }
 
-  private:
+private:
     MixerBackend() = default;
 
     // Musics stay open once loaded: a game switches between two of them again and again.

@@ -14,7 +14,7 @@ class AudioBackend;
 // backend is used when an audio device opens; otherwise (or when forced) a silent backend that
 // plays nothing. Every request is recorded (the most recent ones) so tests can check it.
 class AudioEngine {
-  public:
+public:
     static AudioEngine* getInstance();
 
     // Switches to the silent backend for the rest of the run (headless runs, tests).
@@ -52,7 +52,7 @@ class AudioEngine {
     // Closes the audio device (the next request opens a backend again).
     void end();
 
-  private:
+private:
     AudioEngine();
     ~AudioEngine();
     AudioBackend& backend();

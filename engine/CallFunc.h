@@ -7,11 +7,11 @@ namespace engine {
 
 // Calls a function.
 class CallFunc : public ActionInstant {
-  public:
+public:
     static RefPtr<CallFunc> create(std::function<void()> fn);
     void update(float t) override;
 
-  private:
+private:
     std::function<void()> fn_;
 };
 

@@ -6,7 +6,7 @@ namespace engine {
 
 // Waits.
 class DelayTime : public ActionInterval {
-  public:
+public:
     static RefPtr<DelayTime> create(float duration);
 };
 

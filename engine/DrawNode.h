@@ -9,7 +9,7 @@ namespace engine {
 
 // Draws filled rectangles (and thick lines as rectangles) in node space.
 class DrawNode : public Node {
-  public:
+public:
     static RefPtr<DrawNode> create();
 
     // A filled rectangle between two opposite corners (any order).
@@ -27,7 +27,7 @@ class DrawNode : public Node {
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
               const Color3B& color) override;
 
-  protected:
+protected:
     DrawNode() = default;
     std::vector<SolidRect> rects_;
 };

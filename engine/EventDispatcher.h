@@ -17,7 +17,7 @@ class Node;
 // first), then listeners bound to nodes (topmost drawn first), then fixed priorities from 0 up.
 // A node's listeners only hear while the node is running; they go away when it is cleaned up.
 class EventDispatcher {
-  public:
+public:
     EventDispatcher();
     ~EventDispatcher();
 
@@ -44,7 +44,7 @@ class EventDispatcher {
     // Touches currently down.
     size_t getActiveTouchCount() const { return touches_.size(); }
 
-  private:
+private:
     enum class Phase { Moved, Ended, Cancelled };
     std::vector<RefPtr<EventListener>> orderedListeners(int type) const;
     void dispatchClaimed(int id, Phase phase);

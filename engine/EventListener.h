@@ -8,7 +8,7 @@ class Node;
 
 // Base of the listeners registered with the EventDispatcher.
 class EventListener : public Ref {
-  public:
+public:
     enum class Type { TouchOneByOne, Keyboard };
 
     Type getType() const { return type_; }
@@ -21,10 +21,10 @@ class EventListener : public Ref {
     bool isRegistered() const { return registered_; }
     bool isPaused() const { return paused_; }
 
-  protected:
+protected:
     explicit EventListener(Type type) : type_(type) {}
 
-  private:
+private:
     friend class EventDispatcher;
     Type type_;
     bool enabled_ = true;

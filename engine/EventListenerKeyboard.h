@@ -12,13 +12,13 @@ class Event;
 
 // Gets key presses and releases.
 class EventListenerKeyboard : public EventListener {
-  public:
+public:
     static RefPtr<EventListenerKeyboard> create();
 
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
-  private:
+private:
     EventListenerKeyboard() : EventListener(Type::Keyboard) {}
 };
 

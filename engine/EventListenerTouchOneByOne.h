@@ -15,7 +15,7 @@ class Touch;
 // alone gets its moved / ended / cancelled calls; with swallowing on, listeners after it never
 // see a touch it claimed.
 class EventListenerTouchOneByOne : public EventListener {
-  public:
+public:
     static RefPtr<EventListenerTouchOneByOne> create();
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
@@ -28,7 +28,7 @@ class EventListenerTouchOneByOne : public EventListener {
 
     bool hasClaimed(int touchId) const { return claimed_.count(touchId) != 0; }
 
-  private:
+private:
     friend class EventDispatcher;
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
     bool swallow_ = false;

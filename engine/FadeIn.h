@@ -6,7 +6,7 @@ namespace engine {
 
 // Fades the target to full opacity.
 class FadeIn {
-  public:
+public:
     static RefPtr<FadeTo> create(float duration) { return FadeTo::create(duration, 255); }
 };
 

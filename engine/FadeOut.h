@@ -6,7 +6,7 @@ namespace engine {
 
 // Fades the target out to opacity 0.
 class FadeOut {
-  public:
+public:
     static RefPtr<FadeTo> create(float duration) { return FadeTo::create(duration, 0); }
 };
 

@@ -22,7 +22,8 @@ std::unique_ptr<FileUtils>& instanceSlot() {
 }
 
 std::string withSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/') dir += '/';
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
     return dir;
 }
 
@@ -33,9 +34,11 @@ bool regularFile(const std::string& path) {
 
 std::string defaultWritablePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') return withSlash(xdg) + "mimbo-kid/";
+    if (xdg && *xdg == '/')
+        return withSlash(xdg) + "mimbo-kid/";
     const char* home = std::getenv("HOME");
-    if (home && *home) return withSlash(home) + ".local/share/mimbo-kid/";
+    if (home && *home)
+        return withSlash(home) + ".local/share/mimbo-kid/";
     return "/tmp/mimbo-kid/";
 }
 
@@ -51,17 +54,23 @@ void syncDirectory(const std::string& dir) {
 
 FileUtils* FileUtils::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new FileUtils());
+    if (!slot)
+        slot.reset(new FileUtils());
     return slot.get();
 }
 
-void FileUtils::resetForTests() { instanceSlot().reset(); }
+void FileUtils::resetForTests() {
+    instanceSlot().reset();
+}
 
-void FileUtils::setAssetRoot(const std::string& root) { assetRoot_ = withSlash(root); }
+void FileUtils::setAssetRoot(const std::string& root) {
+    assetRoot_ = withSlash(root);
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
-    for (const auto& p : paths) searchPaths_.push_back(p.empty() ? p : withSlash(p));
+    for (const auto& p : paths)
+        searchPaths_.push_back(p.empty() ? p : withSlash(p));
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -73,7 +82,8 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 std::string FileUtils::getWritablePath() {
-    if (writablePath_.empty()) writablePath_ = defaultWritablePath();
+    if (writablePath_.empty())
+        writablePath_ = defaultWritablePath();
     createDirectories(writablePath_);
     return writablePath_;
 }
@@ -84,26 +94,33 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
-    if (filename.empty()) return "";
-    if (filename.front() == '/') return regularFile(filename) ? filename : "";
+    if (filename.empty())
+        return "";
+    if (filename.front() == '/')
+        return regularFile(filename) ? filename : "";
     auto tryDir = [&](const std::string& dir) -> std::string {
         std::string base = (!dir.empty() && dir.front() == '/') ? dir : assetRoot_ + dir;
         std::string candidate = base + filename;
         return regularFile(candidate) ? candidate : "";
     };
     for (const auto& dir : searchPaths_) {
-        if (auto found = tryDir(dir); !found.empty()) return found;
+        if (auto found = tryDir(dir); !found.empty())
+            return found;
     }
     return tryDir("");
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !fullPathForFilename(filename).empty();
+}
 
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
     std::string path = fullPathForFilename(filename);
-    if (path.empty()) return {};
+    if (path.empty())
+        return {};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    if (!in)
+        return {};
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -115,7 +132,8 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
     fs::path target(path);
     std::string dir = target.parent_path().string();
-    if (!dir.empty() && !createDirectories(dir)) return false;
+    if (!dir.empty() && !createDirectories(dir))
+        return false;
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -126,7 +144,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     size_t left = size;
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             Log::write("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
             ::close(fd);

@@ -6,7 +6,7 @@ namespace engine {
 
 // Makes the target invisible.
 class Hide : public ActionInstant {
-  public:
+public:
     static RefPtr<Hide> create();
     void update(float t) override;
 };

@@ -32,7 +32,7 @@ using HttpCallback = std::function<void(HttpClient& client, const HttpResponse& 
 // the main thread calls dispatchResponses(), which runs the callbacks there. Every request ends in an
 // answer: the connect and total timeouts and the body cap make sure of that.
 class HttpClient {
-  public:
+public:
     static HttpClient* getInstance();
 
     // Initialises libcurl; safe to call more than once. getInstance() calls it too, but a host should
@@ -68,7 +68,7 @@ class HttpClient {
     static constexpr std::chrono::milliseconds kDefaultTimeout{20000};
     static constexpr size_t kDefaultMaxBodySize = 8 * 1024 * 1024;
 
-  private:
+private:
     struct Request {
         std::string url;
         std::string tag;

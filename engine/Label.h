@@ -10,7 +10,7 @@ namespace engine {
 // rendered at the size × the content scale factor in pixels, so it stays sharp; its content size
 // is in design units. The text colour is the node's colour. Anchor (0.5, 0.5).
 class Label : public Sprite {
-  public:
+public:
     enum class Alignment { LEFT, CENTER, RIGHT };
 
     // fontPath is looked up through FileUtils; a missing font gives an empty label and one log line.
@@ -23,7 +23,7 @@ class Label : public Sprite {
     const std::string& getFontPath() const { return fontPath_; }
     void setAlignment(Alignment a);
 
-  protected:
+protected:
     Label() = default;
     void render();
 

@@ -10,7 +10,7 @@ enum class KeyCode : int;
 
 // A full-screen container with overridable input hooks (used by listeners the layer creates).
 class Layer : public Node {
-  public:
+public:
     static RefPtr<Layer> create();
     bool init() override;
 
@@ -21,7 +21,7 @@ class Layer : public Node {
     virtual void onKeyPressed(KeyCode key, Event* event);
     virtual void onKeyReleased(KeyCode key, Event* event);
 
-  protected:
+protected:
     Layer();
 };
 

@@ -7,7 +7,7 @@ namespace engine {
 
 // A layer filled with one colour (its colour and opacity).
 class LayerColor : public Layer {
-  public:
+public:
     // Covers the visible area.
     static RefPtr<LayerColor> create(const Color4B& color);
     static RefPtr<LayerColor> create(const Color4B& color, float width, float height);
@@ -16,7 +16,7 @@ class LayerColor : public Layer {
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
               const Color3B& color) override;
 
-  protected:
+protected:
     LayerColor() = default;
 };
 

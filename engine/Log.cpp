@@ -28,7 +28,8 @@ void Log::writev(const char* format, std::va_list args) {
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    if (n < 0) return;
+    if (n < 0)
+        return;
     std::vector<char> buf(static_cast<size_t>(n) + 1);
     std::vsnprintf(buf.data(), buf.size(), format, args);
     std::string line(buf.data(), static_cast<size_t>(n));

@@ -11,11 +11,14 @@ LogCapture::LogCapture(bool echo) {
             std::lock_guard<std::mutex> lock(mutex_);
             lines_.push_back(line);
         }
-        if (echo) std::fprintf(stderr, "%s\n", line.c_str());
+        if (echo)
+            std::fprintf(stderr, "%s\n", line.c_str());
     });
 }
 
-LogCapture::~LogCapture() { Log::setSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Log::setSink(std::move(previous_));
+}
 
 std::vector<std::string> LogCapture::lines() const {
     std::lock_guard<std::mutex> lock(mutex_);

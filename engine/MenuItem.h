@@ -9,7 +9,7 @@ namespace engine {
 // A button of a Menu: selected() when a finger goes down on it, unselected() when it leaves or
 // lifts, activate() when a tap completes on it (calls the callback while enabled).
 class MenuItem : public Node {
-  public:
+public:
     using Callback = std::function<void(Ref* sender)>;
 
     static RefPtr<MenuItem> create(const Callback& callback = nullptr);
@@ -25,7 +25,7 @@ class MenuItem : public Node {
     // The item's rectangle in its parent's space.
     Rect rect() const { return getBoundingBox(); }
 
-  protected:
+protected:
     MenuItem();
     Callback callback_;
     bool enabled_ = true;

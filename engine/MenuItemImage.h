@@ -11,7 +11,7 @@ namespace engine {
 // while disabled, the selected one while pressed, else the normal one. Its content size is the
 // normal image's.
 class MenuItemImage : public MenuItem {
-  public:
+public:
     // Empty selected / disabled paths fall back to the normal image.
     static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
                                         const Callback& callback = nullptr);
@@ -31,7 +31,7 @@ class MenuItemImage : public MenuItem {
     void setSelectedImage(const RefPtr<Sprite>& image);
     void setDisabledImage(const RefPtr<Sprite>& image);
 
-  protected:
+protected:
     MenuItemImage() = default;
     void updateImagesVisibility();
     void adopt(RefPtr<Sprite>& slot, const RefPtr<Sprite>& image);

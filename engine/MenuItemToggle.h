@@ -9,7 +9,7 @@ namespace engine {
 // A button that cycles through items (two states: on and off); each tap shows the next item and
 // then calls the callback, which reads getSelectedIndex().
 class MenuItemToggle : public MenuItem {
-  public:
+public:
     static RefPtr<MenuItemToggle> createWithCallback(const Callback& callback,
                                                      const std::vector<RefPtr<MenuItem>>& items);
 
@@ -24,7 +24,7 @@ class MenuItemToggle : public MenuItem {
     const std::vector<RefPtr<MenuItem>>& getSubItems() const { return items_; }
     void addSubItem(const RefPtr<MenuItem>& item);
 
-  protected:
+protected:
     MenuItemToggle() = default;
     std::vector<RefPtr<MenuItem>> items_;
     unsigned index_ = 0;

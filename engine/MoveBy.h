@@ -7,12 +7,12 @@ namespace engine {
 
 // Moves the target by an offset.
 class MoveBy : public ActionInterval {
-  public:
+public:
     static RefPtr<MoveBy> create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  private:
+private:
     Vec2 start_, delta_;
 };
 

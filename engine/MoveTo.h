@@ -7,12 +7,12 @@ namespace engine {
 
 // Moves the target to a position.
 class MoveTo : public ActionInterval {
-  public:
+public:
     static RefPtr<MoveTo> create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  private:
+private:
     Vec2 start_, end_;
 };
 

@@ -24,7 +24,7 @@ class Touch;
 // non-owning back pointer. Children are kept in z-order, then insertion order; negative z draws
 // before the node itself. Rotation is in degrees, clockwise; y grows upwards.
 class Node : public Ref {
-  public:
+public:
     static constexpr int INVALID_TAG = -1;
 
     static RefPtr<Node> create();
@@ -178,7 +178,7 @@ class Node : public Ref {
     virtual void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
                       const Color3B& color);
 
-  protected:
+protected:
     Node();
     ~Node() override;
     void detachChild(Node* child, size_t index, bool cleanup);

@@ -7,11 +7,11 @@ namespace engine {
 
 // Puts the target at a position.
 class Place : public ActionInstant {
-  public:
+public:
     static RefPtr<Place> create(const Vec2& position);
     void update(float t) override;
 
-  private:
+private:
     Vec2 position_;
 };
 

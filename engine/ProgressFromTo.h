@@ -6,12 +6,12 @@ namespace engine {
 
 // Changes a ProgressTimer's percentage from one value to another.
 class ProgressFromTo : public ActionInterval {
-  public:
+public:
     static RefPtr<ProgressFromTo> create(float duration, float fromPercentage, float toPercentage);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  private:
+private:
     float from_ = 0, to_ = 0;
 };
 

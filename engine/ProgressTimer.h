@@ -7,7 +7,7 @@ namespace engine {
 // Shows part of a sprite as a bar: percentage 0..100 of it, growing from the midpoint
 // (0..1 in each axis) along the axes whose change rate is 1 (rate 0 keeps the axis whole).
 class ProgressTimer : public Node {
-  public:
+public:
     enum class Type { BAR };
 
     static RefPtr<ProgressTimer> create(const RefPtr<Sprite>& sprite);
@@ -30,7 +30,7 @@ class ProgressTimer : public Node {
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
               const Color3B& color) override;
 
-  protected:
+protected:
     ProgressTimer() = default;
     RefPtr<Sprite> sprite_;
     Type type_ = Type::BAR;

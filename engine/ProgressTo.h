@@ -6,12 +6,12 @@ namespace engine {
 
 // Changes a ProgressTimer's percentage from its current value to another.
 class ProgressTo : public ActionInterval {
-  public:
+public:
     static RefPtr<ProgressTo> create(float duration, float percentage);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  private:
+private:
     float from_ = 0, to_ = 0;
 };
 

@@ -22,15 +22,21 @@ std::uint32_t Random::next() {
     return arc4random();
 }
 
-std::uint32_t Random::below(std::uint32_t n) { return n == 0 ? 0 : next() % n; }
+std::uint32_t Random::below(std::uint32_t n) {
+    return n == 0 ? 0 : next() % n;
+}
 
 void Random::feed(std::vector<std::uint32_t> values) {
     auto& q = fed();
     q.insert(q.end(), values.begin(), values.end());
 }
 
-void Random::clearFeed() { fed().clear(); }
+void Random::clearFeed() {
+    fed().clear();
+}
 
-size_t Random::fedRemaining() { return fed().size(); }
+size_t Random::fedRemaining() {
+    return fed().size();
+}
 
 }  // namespace engine

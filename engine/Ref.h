@@ -7,7 +7,7 @@ namespace engine {
 // Base of every reference-counted engine object. The count starts at 0; RefPtr takes and drops
 // references, so game code never calls retain/release itself.
 class Ref {
-  public:
+public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -18,11 +18,11 @@ class Ref {
     }
     std::uint32_t getReferenceCount() const { return refCount_; }
 
-  protected:
+protected:
     Ref() = default;
     virtual ~Ref() = default;
 
-  private:
+private:
     mutable std::uint32_t refCount_ = 0;
 };
 

@@ -10,7 +10,7 @@ namespace engine {
 // reference, so a pointer obtained from the scene graph can be turned back into an owner safely.
 template <typename T>
 class RefPtr {
-  public:
+public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : p_(p) {
@@ -43,7 +43,7 @@ class RefPtr {
     // Hands the reference over to the caller (used by converting moves).
     T* detach() { return std::exchange(p_, nullptr); }
 
-  private:
+private:
     T* p_ = nullptr;
 };
 

@@ -6,11 +6,11 @@ namespace engine {
 
 // Removes the target from its parent.
 class RemoveSelf : public ActionInstant {
-  public:
+public:
     static RefPtr<RemoveSelf> create(bool cleanup = true);
     void update(float t) override;
 
-  private:
+private:
     bool cleanup_ = true;
 };
 

@@ -16,7 +16,7 @@ class Texture2D;
 // per run of quads with the same texture. Without an SDL renderer it only collects (benchmarks,
 // tests of the traversal).
 class Renderer {
-  public:
+public:
     // Layout matches SDL_Vertex: pixel position, colour, texture coordinate.
     struct Vertex {
         float x, y;
@@ -42,7 +42,7 @@ class Renderer {
     size_t getQuadCount() const { return quads_; }
     size_t getBatchCount() const { return batches_; }
 
-  private:
+private:
     void* deviceTexture(Texture2D* texture);
 
     SDL_Renderer* sdl_;  // non-owning

@@ -6,7 +6,7 @@ namespace engine {
 
 // Restarts an action whenever it ends, carrying over the time past its end; never done.
 class RepeatForever : public Action {
-  public:
+public:
     static RefPtr<RepeatForever> create(const RefPtr<FiniteTimeAction>& action);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -14,7 +14,7 @@ class RepeatForever : public Action {
     bool isDone() const override { return false; }
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
-  private:
+private:
     RefPtr<FiniteTimeAction> inner_;
 };
 

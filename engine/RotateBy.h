@@ -6,12 +6,12 @@ namespace engine {
 
 // Rotates the target by an angle (degrees, clockwise).
 class RotateBy : public ActionInterval {
-  public:
+public:
     static RefPtr<RotateBy> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  private:
+private:
     float start_ = 0, delta_ = 0;
 };
 

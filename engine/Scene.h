@@ -6,11 +6,11 @@ namespace engine {
 
 // The root of what the director shows; covers the visible area.
 class Scene : public Node {
-  public:
+public:
     static RefPtr<Scene> create();
     bool init() override;
 
-  protected:
+protected:
     Scene();
 };
 

@@ -14,7 +14,7 @@ class Ref;
 // node unschedules itself when it is cleaned up or destroyed. Safe against changes from inside
 // a callback.
 class Scheduler {
-  public:
+public:
     using Callback = std::function<void(float)>;
     static constexpr unsigned REPEAT_FOREVER = 0xffffffffu;
 
@@ -49,7 +49,7 @@ class Scheduler {
 
     void update(float dt);
 
-  private:
+private:
     struct Entry;
     std::vector<std::shared_ptr<Entry>> entries_;
     std::unordered_map<void*, bool> paused_;

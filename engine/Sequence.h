@@ -9,7 +9,7 @@ namespace engine {
 // Runs actions one after another; its duration is the sum of theirs. A step that crosses the
 // end of one action finishes it and carries the rest of the time into the next.
 class Sequence : public ActionInterval {
-  public:
+public:
     static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
     template <typename... A>
     static RefPtr<Sequence> create(const RefPtr<A>&... actions) {
@@ -19,7 +19,7 @@ class Sequence : public ActionInterval {
     void update(float t) override;
     void stop() override;
 
-  private:
+private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     size_t current_ = 0;
     bool currentStarted_ = false;

@@ -8,7 +8,7 @@ namespace engine {
 
 // Runs actions together; its duration is the longest of theirs.
 class Spawn : public ActionInterval {
-  public:
+public:
     static RefPtr<Spawn> create(std::vector<RefPtr<FiniteTimeAction>> actions);
     template <typename... A>
     static RefPtr<Spawn> create(const RefPtr<A>&... actions) {
@@ -18,7 +18,7 @@ class Spawn : public ActionInterval {
     void update(float t) override;
     void stop() override;
 
-  private:
+private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<bool> finished_;
 };

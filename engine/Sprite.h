@@ -11,7 +11,7 @@ namespace engine {
 // A picture (a rectangle of a texture) tinted by its colour and opacity. A sprite without a
 // texture but with a rectangle draws a solid rectangle in its colour. Anchor (0.5, 0.5).
 class Sprite : public Node {
-  public:
+public:
     // An empty sprite (no texture, no size).
     static RefPtr<Sprite> create();
     // The picture at path through the texture cache. A missing picture gives an empty sprite and
@@ -40,7 +40,7 @@ class Sprite : public Node {
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
               const Color3B& color) override;
 
-  protected:
+protected:
     Sprite();
     bool initWithTexture(const RefPtr<Texture2D>& texture, const Rect& rect);
 

@@ -14,7 +14,7 @@ namespace engine {
 // A decoded picture: RGBA pixels (8 bits per channel, straight alpha, top row first). Decoding
 // needs no window or renderer; the renderer uploads the pixels to the GPU at the first draw.
 class Texture2D : public Ref {
-  public:
+public:
     // Decodes PNG or JPEG bytes with SDL_image; null (and one log line) when they are not an image.
     static RefPtr<Texture2D> createWithImageData(const std::uint8_t* bytes, size_t size);
     // Takes width × height RGBA pixels; null when the sizes do not match.
@@ -35,7 +35,7 @@ class Texture2D : public Ref {
     // Drops the device texture of owner (the renderer is going away).
     static void releaseDeviceTextures(const void* owner);
 
-  private:
+private:
     Texture2D() = default;
     ~Texture2D() override;
 

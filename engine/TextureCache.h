@@ -15,7 +15,7 @@ namespace engine {
 // through FileUtils' search paths); addImageFromMemory by the caller's key. Works in a process
 // without a window.
 class TextureCache {
-  public:
+public:
     static TextureCache* getInstance();
 
     // The cached texture for path, else decodes the file; null (and one log line) when the file
@@ -37,7 +37,7 @@ class TextureCache {
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 
-  private:
+private:
     TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
 };

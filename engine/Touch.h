@@ -7,7 +7,7 @@ namespace engine {
 
 // One finger (or the mouse) from down to up; locations in design units of the running frame.
 class Touch : public Ref {
-  public:
+public:
     Touch(int id, const Vec2& location)
         : id_(id), start_(location), previous_(location), location_(location) {}
 
@@ -21,7 +21,7 @@ class Touch : public Ref {
         location_ = location;
     }
 
-  private:
+private:
     int id_;
     Vec2 start_;
     Vec2 previous_;

@@ -7,7 +7,7 @@ namespace engine {
 
 // The visible area of the running frame in design units: origin, size, centre and edges.
 class VisibleRect {
-  public:
+public:
     static Rect getVisibleRect();
     static Vec2 origin();
     static Size size();

@@ -9,7 +9,7 @@
 // The native side of the phone host: the virtual machine, the host's sign-in result callback, and
 // the set-up of the game service when the host's activity is created.
 class AndroidMain {
-  public:
+public:
     static JavaVM* mJvm;
     static std::string mCallbackName;
     static jobject mCallbackObj;  // global reference

@@ -7,7 +7,7 @@
 // The host of the desktop app: the version of the build, the store page opened with the desktop's
 // opener, and analytics appended as one JSON line per report to a file in the writable directory.
 class DesktopHostBridge : public HostBridge {
-  public:
+public:
     static constexpr const char* kAnalyticsFileName = "analytics.jsonl";
 
     // Empty arguments take the defaults: the writable directory's analytics file, build::kStoreUrl and
@@ -23,7 +23,7 @@ class DesktopHostBridge : public HostBridge {
 
     const std::string& getAnalyticsPath();
 
-  private:
+private:
     void appendLine(const std::string& json);
 
     std::string analyticsPath_;

@@ -15,7 +15,7 @@
 // is no account or server behind it: the sign-in screen answers with setSignInAnswer's status (success
 // unless told otherwise), and the other screens close at once with success.
 class GameServices {
-  public:
+public:
     enum class AuthOperation { SIGN_IN = 1, SIGN_OUT = 2 };
     enum class AuthStatus : int {
         VALID = 1,
@@ -77,7 +77,7 @@ class GameServices {
     static std::optional<ActivityResult> lastActivityResult();
     static void* loadedVm();
 
-  private:
+private:
     void answerLater(std::function<void()> answer);
 
     PlatformConfiguration configuration_;

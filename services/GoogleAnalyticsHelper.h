@@ -9,7 +9,7 @@ namespace com::noxa::plugin {
 // The app name, version and tracking id are kept for the start-up code; the host carries its own
 // analytics configuration, so they are not sent.
 class GoogleAnalyticsHelper {
-  public:
+public:
     static GoogleAnalyticsHelper* getInstance();
     virtual ~GoogleAnalyticsHelper() = default;
 
@@ -25,7 +25,7 @@ class GoogleAnalyticsHelper {
     void sendEvent(const std::string& category, const std::string& action, const std::string& label,
                    std::int64_t value);
 
-  private:
+private:
     GoogleAnalyticsHelper() = default;
 
     std::string appName_ = "My App";

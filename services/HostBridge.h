@@ -9,7 +9,7 @@
 // analytics reports. A phone host answers through JNI (JniHostBridge), the desktop app through
 // DesktopHostBridge; whichever is installed serves every caller.
 class HostBridge {
-  public:
+public:
     virtual ~HostBridge() = default;
 
     virtual void goRateApp() = 0;

@@ -8,7 +8,7 @@ namespace {
 
 // Local references of the text arguments of one call, deleted when the call is over.
 class LocalStrings {
-  public:
+public:
     explicit LocalStrings(JNIEnv* env) : env_(env) {}
     ~LocalStrings() {
         for (jstring s : strings_) {
@@ -30,7 +30,7 @@ class LocalStrings {
         return true;
     }
 
-  private:
+private:
     JNIEnv* env_;
     std::vector<jstring> strings_;
 };

@@ -7,7 +7,7 @@
 // The host bridge of a phone host: static methods of the host's classes, called through JNI on the
 // calling thread (the main thread, which the virtual machine knows).
 class JniHostBridge : public HostBridge {
-  public:
+public:
     static constexpr const char* kUtilsClass = "com/zavik/common/utils/ZavikAndroidUtils";
     static constexpr const char* kAnalyticsClass = "com/noxa/android/plugin/GoogleAnalyticsHelper";
 

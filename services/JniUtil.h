@@ -9,7 +9,7 @@
 // host classes looked up once and kept as global references (threads started by native code cannot
 // find application classes by name), and the conversions between our UTF-8 texts and host strings.
 class JniUtil {
-  public:
+public:
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
 
@@ -18,7 +18,7 @@ class JniUtil {
 
     // Attaches the calling thread when it is not attached yet, and detaches it again when it goes.
     class ScopedEnv {
-      public:
+    public:
         ScopedEnv();
         ~ScopedEnv();
         ScopedEnv(const ScopedEnv&) = delete;
@@ -26,7 +26,7 @@ class JniUtil {
         JNIEnv* get() const { return env_; }
         bool attachedHere() const { return attached_; }
 
-      private:
+    private:
         JNIEnv* env_ = nullptr;
         bool attached_ = false;
     };

@@ -7,7 +7,7 @@ namespace com::noxa::plugin {
 
 // The game's calls to the game service.
 class PlayServicesUtil {
-  public:
+public:
     static void sigin();
     static void submitHighScore(const std::string& leaderboardId, std::uint64_t score);
     static void showLeaderboard(const std::string& leaderboardId);

@@ -8,7 +8,7 @@
 // a small id; the manager maps it to a file, honours the player's music and sound switches and keeps
 // both in the settings store ("music-status", "sound-status").
 class SoundManager {
-  public:
+public:
     // Effect ids (sound table).
     static constexpr int kSoundClick = 1001;
     static constexpr int kSoundNoMatch = 1002;
@@ -51,7 +51,7 @@ class SoundManager {
     const std::map<std::int32_t, std::string>& getSoundTable() const { return sounds_; }
     const std::map<std::int32_t, std::string>& getMusicTable() const { return musics_; }
 
-  private:
+private:
     SoundManager();
 
     bool musicOn_ = false;

@@ -10,7 +10,7 @@
 // achievement screens. Operations that need a signed-in player check first and either do nothing
 // or start sign-in; nothing is queued or retried, and before initServices() nothing happens.
 class StateManager {
-  public:
+public:
     static void initServices(GameServices::PlatformConfiguration configuration,
                              GameServices::AuthActionStartedCallback started,
                              GameServices::AuthActionFinishedCallback finished);
@@ -23,6 +23,6 @@ class StateManager {
     static void showLeaderboard(const std::string& leaderboardId);
     static void showLeaderboards();
 
-  private:
+private:
     static std::unique_ptr<GameServices> sGameServices;
 };

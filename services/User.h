@@ -5,7 +5,7 @@
 // What the player owns across games: the automatic hints left (three for the life of the
 // installation) and whether the first game is still to be started from the lobby.
 class User {
-  public:
+public:
     static User* getInstance();
     virtual ~User() = default;
 
@@ -21,7 +21,7 @@ class User {
 
     static constexpr int kDefaultHints = 3;
 
-  private:
+private:
     User();
 
     UserAction action_ = UserAction::PLAY;

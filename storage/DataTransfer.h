@@ -14,7 +14,7 @@ class DataTransferDelegate;
 // One HTTP GET whose outcome goes to a delegate. The request holds a reference to the transfer, so
 // the caller may drop its own right after active().
 class DataTransfer : public engine::Ref {
-  public:
+public:
     static constexpr const char* kRequestTag = "http_request";
 
     static engine::RefPtr<DataTransfer> create(const std::string& url);
@@ -27,7 +27,7 @@ class DataTransfer : public engine::Ref {
     void active();
     void onHttpRequestCompleted(engine::HttpClient* client, const engine::HttpResponse* response);
 
-  private:
+private:
     DataTransfer() = default;
     bool init(const std::string& url);
 

@@ -15,10 +15,10 @@ struct HttpResponse;
 // levels, level file prefix and level-set version. When the answer (or the failure) has been handled
 // the listener hears whether the level set changed, and getIsGotServerConfig() turns true.
 class GameConfig : public engine::Ref {
-  public:
+public:
     // Told once per start, on the main thread.
     class Listener {
-      public:
+    public:
         virtual ~Listener() = default;
         virtual void onConfigLoaded(bool changed) = 0;
     };
@@ -88,7 +88,7 @@ class GameConfig : public engine::Ref {
     // Drops the configuration; the next getInstance() builds and fetches again (tests).
     static void resetForTests();
 
-  private:
+private:
     GameConfig();
 
     bool isInReview_ = false;

@@ -7,10 +7,10 @@
 // What to do with a level file transfer: store a downloaded level (only when it is a level) and go
 // on with the chain, or deliver the selected level's file to the game.
 class MapDataTransferDelegate final : public DataTransferDelegate {
-  public:
+public:
     // The game's side: receives the path of the selected level's file.
     class Listener {
-      public:
+    public:
         virtual ~Listener() = default;
         virtual void onMapPointLoaded(const std::string& path) = 0;
     };
@@ -26,7 +26,7 @@ class MapDataTransferDelegate final : public DataTransferDelegate {
     void onTransferSuccess(const std::vector<std::uint8_t>& bytes) override;
     void onTransferFailed(const std::string& message) override;
 
-  private:
+private:
     // The downloaded copy of level n when it exists, else the shipped file.
     std::string existingPath(int n) const;
     void deliver(const std::string& path);

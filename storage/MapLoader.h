@@ -8,7 +8,7 @@
 // The level file source: hands the selected level's file to the game (a downloaded copy before the
 // shipped one) and, when the level set changed, downloads every level file one after another.
 class MapLoader {
-  public:
+public:
     static MapLoader* getInstance();
 
     // Delivers the selected level's file, never touching the network.
@@ -28,7 +28,7 @@ class MapLoader {
 
     static void resetForTests();
 
-  private:
+private:
     MapLoader();
 
     std::unique_ptr<MapDataTransferDelegate> delegate_;

@@ -7,7 +7,7 @@
 #include "widgets/comma_numpunct.h"
 
 class TextUtil {
-  public:
+public:
     // Decimal text with "," between groups of three digits from the right: 1234567 -> "1,234,567".
     template <typename T>
     static std::string formatWithCommas(T value) {
@@ -17,6 +17,6 @@ class TextUtil {
         return out.str();
     }
 
-  private:
+private:
     static const std::locale& commaLocale();
 };

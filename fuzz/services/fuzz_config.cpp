@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     GameConfig* config = GameConfig::getInstance();
     config->applyServerText(text);
-    FUZZ_CHECK(config->getNumberOfLevels() >= 0 && config->getNumberOfLevels() <= GameConfig::kMaxNumberOfLevels);
+    FUZZ_CHECK(config->getNumberOfLevels() >= 0 &&
+               config->getNumberOfLevels() <= GameConfig::kMaxNumberOfLevels);
     FUZZ_CHECK(GameConfig::isPlainFileNamePart(config->getLevelPrefix()));
     return 0;
 }

@@ -10,5 +10,6 @@ TEST(Random, FedValuesComeFirstInOrderThenTheLibrary) {
     engine::Random::clearFeed();
     EXPECT_EQ(engine::Random::fedRemaining(), 0u);
     // Unfed: arc4random; all values below the bound.
-    for (int i = 0; i < 1000; ++i) EXPECT_LT(engine::Random::below(20), 20u);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_LT(engine::Random::below(20), 20u);
 }

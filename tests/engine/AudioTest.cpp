@@ -18,7 +18,8 @@ namespace {
 std::vector<std::uint8_t> wav(int frames) {
     std::vector<std::uint8_t> b;
     auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(std::uint8_t(v >> (8 * i)));
     };
     auto u16 = [&](std::uint16_t v) {
         b.push_back(std::uint8_t(v));
@@ -100,7 +101,8 @@ TEST_F(AudioTest, SilentBackendRecordsEveryRequest) {
 // With SDL's dummy audio driver a device opens and SDL_mixer really decodes and mixes.
 TEST_F(AudioTest, MixerBackendPlaysEffectsAtAPitchAndMusic) {
     AudioEngine* audio = AudioEngine::getInstance();
-    if (audio->isSilent()) GTEST_SKIP() << "no audio device (set SDL_AUDIODRIVER=dummy)";
+    if (audio->isSilent())
+        GTEST_SKIP() << "no audio device (set SDL_AUDIODRIVER=dummy)";
     audio->preloadEffect("sounds/click.wav");
     EXPECT_GE(audio->playEffect("sounds/click.wav"), 0);
     EXPECT_GE(audio->playEffect("sounds/click.wav", false, 1.5f, 0.8f, 0.5f), 0);  // re-sampled copy

@@ -16,11 +16,11 @@ TEST(DirectorTest, FixedWidthShowsTheWholeDesignWidthAndFollowsTheFrameAspect) {
         Size frame, design, visible;
     };
     const Case cases[] = {
-        {{750, 1334}, {375, 667}, {375, 667}},       // exact
-        {{720, 1280}, {375, 667}, {375, 666.6667f}}, // a little shorter
-        {{640, 960}, {320, 568}, {320, 480}},        // much shorter: the top is cut
+        {{750, 1334}, {375, 667}, {375, 667}},        // exact
+        {{720, 1280}, {375, 667}, {375, 666.6667f}},  // a little shorter
+        {{640, 960}, {320, 568}, {320, 480}},         // much shorter: the top is cut
         {{1536, 2048}, {768, 1024}, {768, 1024}},
-        {{1080, 2400}, {414, 736}, {414, 920}},      // taller than the design
+        {{1080, 2400}, {414, 736}, {414, 920}},  // taller than the design
     };
     Director* d = Director::getInstance();
     for (const Case& c : cases) {

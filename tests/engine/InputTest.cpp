@@ -77,7 +77,8 @@ TEST_F(InputTest, ClaimedTouchGoesToClaimersAndSwallowingStopsLowerListeners) {
     dispatcher()->addEventListenerWithSceneGraphPriority(logger("top", false, false), top);
     dispatcher()->swipe(Vec2(0, 0), Vec2(30, 40), 2);
     // top declines and never hears more; mid claims and swallows, so low never sees the touch.
-    EXPECT_EQ(log, (std::vector<std::string>{"top began", "mid began", "mid moved", "mid moved", "mid ended"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"top began", "mid began", "mid moved", "mid moved", "mid ended"}));
     EXPECT_EQ(lastEnd, Vec2(30, 40));
     EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u);
 

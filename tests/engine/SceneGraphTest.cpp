@@ -30,12 +30,14 @@ TEST(SceneGraphTest, ChildrenSortByZThenInsertionOrder) {
     add(0, 4);
     RefPtr<Node> moved = add(-1, 5);
     std::vector<int> tags;
-    for (auto& c : parent->getChildren()) tags.push_back(c->getTag());
+    for (auto& c : parent->getChildren())
+        tags.push_back(c->getTag());
     EXPECT_EQ(tags, (std::vector<int>{2, 5, 1, 4, 3}));
 
     moved->setLocalZOrder(0);  // goes after the others of its new z
     tags.clear();
-    for (auto& c : parent->getChildren()) tags.push_back(c->getTag());
+    for (auto& c : parent->getChildren())
+        tags.push_back(c->getTag());
     EXPECT_EQ(tags, (std::vector<int>{2, 1, 4, 5, 3}));
     EXPECT_EQ(parent->getChildByTag(3)->getLocalZOrder(), 5);
     parent->removeChildByTag(1);
@@ -134,12 +136,14 @@ TEST(SceneGraphTest, ConversionsAndBoundsUnderScaleAndRotation) {
     box = n->getBoundingBox();  // the box is now 20 wide and 40 tall
     EXPECT_NEAR(box.size.width, 20, 1e-3);
     EXPECT_NEAR(box.size.height, 40, 1e-3);
-    for (Vec2 p : {Vec2(0, 0), Vec2(40, 20), Vec2(13, 7)}) expectNear(n->convertToNodeSpace(n->convertToWorldSpace(p)), p);
+    for (Vec2 p : {Vec2(0, 0), Vec2(40, 20), Vec2(13, 7)})
+        expectNear(n->convertToNodeSpace(n->convertToWorldSpace(p)), p);
 
     // Non-uniform scale with rotation round trips too.
     n->setScale(0.5f, 3);
     n->setRotation(30);
-    for (Vec2 p : {Vec2(1, 2), Vec2(40, 0), Vec2(-5, 25)}) expectNear(n->convertToNodeSpace(n->convertToWorldSpace(p)), p);
+    for (Vec2 p : {Vec2(1, 2), Vec2(40, 0), Vec2(-5, 25)})
+        expectNear(n->convertToNodeSpace(n->convertToWorldSpace(p)), p);
 }
 
 TEST(SceneGraphTest, MissingPictureGivesAnEmptySprite) {

@@ -10,7 +10,9 @@
 namespace enginetest {
 
 namespace {
-SDL_Surface* surface(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32); }
+SDL_Surface* surface(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+}
 
 void put(SDL_Surface* s, int x, int y, std::uint32_t rgba) {
     auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
@@ -27,25 +29,30 @@ std::vector<std::uint8_t> encode(SDL_Surface* s, bool jpeg) {
     Sint64 size = SDL_RWtell(rw);
     SDL_RWclose(rw);
     SDL_FreeSurface(s);
-    if (rc != 0 || size <= 0) return {};
+    if (rc != 0 || size <= 0)
+        return {};
     buf.resize(size_t(size));
     return buf;
 }
 }  // namespace
 
-std::vector<std::uint8_t> makePng(int w, int h, std::uint32_t rgba) { return makeSplitPng(w, h, rgba, rgba); }
+std::vector<std::uint8_t> makePng(int w, int h, std::uint32_t rgba) {
+    return makeSplitPng(w, h, rgba, rgba);
+}
 
 std::vector<std::uint8_t> makeSplitPng(int w, int h, std::uint32_t left, std::uint32_t right) {
     SDL_Surface* s = surface(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) put(s, x, y, x < w / 2 ? left : right);
+        for (int x = 0; x < w; ++x)
+            put(s, x, y, x < w / 2 ? left : right);
     return encode(s, false);
 }
 
 std::vector<std::uint8_t> makeJpeg(int w, int h, std::uint32_t rgba) {
     SDL_Surface* s = surface(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) put(s, x, y, rgba | 0xff);
+        for (int x = 0; x < w; ++x)
+            put(s, x, y, rgba | 0xff);
     return encode(s, true);
 }
 
@@ -57,7 +64,8 @@ std::string makeTempDir() {
 
 void removeTree(const std::string& dir) {
     std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    if (!dir.empty())
+        std::filesystem::remove_all(dir, ec);
 }
 
 void usePhoneFrame() {
@@ -70,7 +78,8 @@ void usePhoneFrame() {
 std::string systemFont() {
     for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                           "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"})
-        if (std::filesystem::exists(p)) return p;
+        if (std::filesystem::exists(p))
+            return p;
     return "";
 }
 

@@ -11,7 +11,7 @@ namespace mimbo_test {
 
 // A temporary folder that is removed with its content when the object goes.
 class TempDir {
-  public:
+public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -21,14 +21,14 @@ class TempDir {
     std::string str() const { return path_.string() + "/"; }
     void write(const std::string& relative, const std::string& bytes) const;
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 // A real HTTP server on 127.0.0.1 in a child process, on a port the system picked; killed with the
 // object.
 class TestHttpServer {
-  public:
+public:
     // python3 -m http.server over dir. With a request log, the server's log goes to that file and
     // requestedPaths() reads the paths of the GET requests from it, in order.
     static std::unique_ptr<TestHttpServer> serveDirectory(const std::filesystem::path& dir,
@@ -46,7 +46,7 @@ class TestHttpServer {
     std::string baseUrl() const;  // "http://127.0.0.1:<port>/"
     std::vector<std::string> requestedPaths() const;
 
-  private:
+private:
     TestHttpServer(pid_t pid, int port, int outputFd) : pid_(pid), port_(port), outputFd_(outputFd) {}
     static std::unique_ptr<TestHttpServer> start(const char* const argv[], const std::string& portMarker,
                                                  const std::string& stderrPath = "");

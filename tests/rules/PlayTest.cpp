@@ -16,7 +16,7 @@ std::vector<int> sorted(std::vector<int> v) {
 }
 
 class RulesPlay : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         game->setTotalTime(100);
         game->newGame();

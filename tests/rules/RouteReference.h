@@ -8,7 +8,7 @@
 // axis-aligned segments from a to b through empty cells, where the ring of positions just outside
 // the grid is always free. Walks segments outwards from a, one turn at a time.
 class RouteReference {
-  public:
+public:
     RouteReference(int rows, int columns, const std::vector<int>& values)
         : rows_(rows), columns_(columns), values_(values) {}
 
@@ -69,7 +69,7 @@ class RouteReference {
         return true;
     }
 
-  private:
+private:
     int rows_;
     int columns_;
     std::vector<int> values_;

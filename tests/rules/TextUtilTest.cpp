@@ -23,7 +23,8 @@ TEST(TextUtil, FormatWithCommas) {
         {INT_MAX, "2,147,483,647"},
         {INT_MIN, "-2,147,483,648"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TextUtil::formatWithCommas<int>(c.value), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(TextUtil::formatWithCommas<int>(c.value), c.text) << c.value;
 }
 
 }  // namespace

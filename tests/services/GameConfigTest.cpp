@@ -7,7 +7,7 @@
 namespace {
 
 class ConfigListener : public GameConfig::Listener {
-  public:
+public:
     void onConfigLoaded(bool changed) override {
         calls.push_back(changed);
         flagWhenCalled = GameConfig::getInstance()->getIsGotServerConfig();
@@ -17,7 +17,7 @@ class ConfigListener : public GameConfig::Listener {
 };
 
 class GameConfigTest : public ServicesTest {
-  protected:
+protected:
     void TearDown() override {
         GameConfig::resetForTests();
         ServicesTest::TearDown();

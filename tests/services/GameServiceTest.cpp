@@ -14,7 +14,7 @@ using Lines = std::vector<std::string>;
 namespace {
 
 class GameServiceTest : public ::testing::Test {
-  protected:
+protected:
     // The host reports its activity: the game-services object is set up with a finish callback that
     // counts results the way the host notification would deliver them.
     void createActivity() {

@@ -24,7 +24,7 @@ std::string readFile(const fs::path& p) {
 
 // The game's side: answers the configuration like the game controller and records delivered paths.
 class Game : public GameConfig::Listener, public MapDataTransferDelegate::Listener {
-  public:
+public:
     void onConfigLoaded(bool changed) override {
         if (changed) {
             MapLoader::getInstance()->download();
@@ -37,7 +37,7 @@ class Game : public GameConfig::Listener, public MapDataTransferDelegate::Listen
 };
 
 class MapLoaderTest : public ServicesTest {
-  protected:
+protected:
     void TearDown() override {
         MapLoader::resetForTests();
         MapManager::resetForTests();

@@ -19,7 +19,7 @@
 // A fresh writable directory (settings, downloads, analytics) for each test, log capture, and short
 // HTTP timeouts so that no test waits long.
 class ServicesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         engine::FileUtils::getInstance()->setWritablePath(writable.str());
         engine::UserDefault::resetForTests();
@@ -49,7 +49,7 @@ class ServicesTest : public ::testing::Test {
 
 // A host bridge that records what the game sends.
 class RecordingHostBridge : public HostBridge {
-  public:
+public:
     explicit RecordingHostBridge(std::optional<std::string> version,
                                  std::vector<std::string>* calls = nullptr)
         : version_(std::move(version)), calls_(calls) {}
@@ -61,7 +61,7 @@ class RecordingHostBridge : public HostBridge {
         add("event:" + c + "|" + a + "|" + l + "|" + std::to_string(v));
     }
 
-  private:
+private:
     void add(const std::string& call) {
         if (calls_)
             calls_->push_back(call);

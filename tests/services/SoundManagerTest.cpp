@@ -13,7 +13,7 @@ namespace {
 // The silent backend records every request; each test runs in its own process, so the manager is
 // created once per test with the settings the test stored first.
 class SoundManagerTest : public ServicesTest {
-  protected:
+protected:
     void SetUp() override {
         ServicesTest::SetUp();
         engine::AudioEngine::getInstance()->useSilentBackend();
