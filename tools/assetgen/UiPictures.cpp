@@ -24,7 +24,6 @@ constexpr Rgb kRed = hex(0xF0545C);
 constexpr Rgb kGold = hex(0xFFC93C);
 constexpr Rgb kPink = hex(0xFF78AE);
 constexpr Rgb kCream = hex(0xFFF6DF);
-constexpr Rgb kBrown = hex(0x8A5A36);
 
 // ---- icons, drawn white in a box centred on (cx, cy) of size s ----
 
