@@ -4,7 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
-#include <cstring>
 #include <map>
 
 #include "engine/Director.h"
@@ -81,21 +80,11 @@ void Label::render() {
         MLOG("engine: cannot render text (%s)", TTF_GetError());
         return;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba)
+    texture_ = Texture2D::createWithSurface(s);
+    if (!texture_)
         return;
-    std::vector<std::uint8_t> pixels(size_t(rgba->w) * size_t(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(pixels.data() + size_t(y) * size_t(rgba->w) * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
-                    size_t(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    int w = rgba->w, h = rgba->h;
-    SDL_FreeSurface(rgba);
-    texture_ = Texture2D::createWithPixels(w, h, std::move(pixels));
-    setTextureRect(Rect(Vec2::ZERO, Size(float(w) / factor, float(h) / factor)));
+    const float w = float(texture_->getPixelsWide()), h = float(texture_->getPixelsHigh());
+    setTextureRect(Rect(Vec2::ZERO, Size(w / factor, h / factor)));
 }
 
 }  // namespace engine

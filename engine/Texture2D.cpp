@@ -37,8 +37,12 @@ RefPtr<Texture2D> Texture2D::createWithImageData(const std::uint8_t* bytes, size
         MLOG("engine: cannot decode image (%s)", IMG_GetError());
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
+    return createWithSurface(decoded);
+}
+
+RefPtr<Texture2D> Texture2D::createWithSurface(SDL_Surface* surface) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
     if (!rgba) {
         MLOG("engine: cannot convert image (%s)", SDL_GetError());
         return nullptr;

@@ -9,6 +9,8 @@
 #include "engine/RefPtr.h"
 #include "engine/Size.h"
 
+struct SDL_Surface;
+
 namespace engine {
 
 // A decoded picture: RGBA pixels (8 bits per channel, straight alpha, top row first). Decoding
@@ -19,6 +21,8 @@ public:
     static RefPtr<Texture2D> createWithImageData(const std::uint8_t* bytes, size_t size);
     // Takes width × height RGBA pixels; null when the sizes do not match.
     static RefPtr<Texture2D> createWithPixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // Copies a decoded or rendered surface as RGBA pixels and frees it; null when it cannot be converted.
+    static RefPtr<Texture2D> createWithSurface(SDL_Surface* surface);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }

@@ -1,7 +1,5 @@
 #include "storage/GameConfig.h"
 
-#include <cctype>
-#include <climits>
 #include <memory>
 
 #include "BuildSettings.h"
@@ -10,6 +8,7 @@
 #include "engine/RefPtr.h"
 #include "services/HostBridge.h"
 #include "storage/DBHelper.h"
+#include "storage/DataHelper.h"
 #include "storage/MapManager.h"
 
 namespace {
@@ -214,27 +213,7 @@ std::vector<std::string> GameConfig::split(const std::string& text, char separat
 }
 
 int GameConfig::toNumber(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;  // saturate
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return DataHelper::leadingInt(text);
 }
 
 bool GameConfig::isPlainFileNamePart(const std::string& text) {
