@@ -80,33 +80,21 @@ void GameServices::submitScore(const std::string& leaderboardId, std::uint64_t s
 }
 
 void GameServices::showLeaderboardUI(const std::string& leaderboardId, UiCallback closed) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        record_.screensShown.push_back("leaderboard:" + leaderboardId);
-    }
-    const UiStatus status = authorized_ ? UiStatus::VALID : UiStatus::ERROR_INTERNAL;
-    answerLater([closed = std::move(closed), status] {
-        if (closed)
-            closed(status);
-    });
+    showUI("leaderboard:" + leaderboardId, std::move(closed));
 }
 
 void GameServices::showAllLeaderboardsUI(UiCallback closed) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        record_.screensShown.push_back("leaderboards");
-    }
-    const UiStatus status = authorized_ ? UiStatus::VALID : UiStatus::ERROR_INTERNAL;
-    answerLater([closed = std::move(closed), status] {
-        if (closed)
-            closed(status);
-    });
+    showUI("leaderboards", std::move(closed));
 }
 
 void GameServices::showAllAchievementsUI(UiCallback closed) {
+    showUI("achievements", std::move(closed));
+}
+
+void GameServices::showUI(const std::string& screen, UiCallback closed) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        record_.screensShown.push_back("achievements");
+        record_.screensShown.push_back(screen);
     }
     const UiStatus status = authorized_ ? UiStatus::VALID : UiStatus::ERROR_INTERNAL;
     answerLater([closed = std::move(closed), status] {

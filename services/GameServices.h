@@ -78,6 +78,8 @@ public:
     static void* loadedVm();
 
 private:
+    // The stand-in shows nothing: it records the screen and answers as a signed-in service would.
+    void showUI(const std::string& screen, UiCallback closed);
     void answerLater(std::function<void()> answer);
 
     PlatformConfiguration configuration_;
