@@ -21,17 +21,17 @@ bool parseDimension(const std::string& text, int& out) {
 }
 }  // namespace
 
-bool DeviceFrame::resolve(const std::string& spec, engine::Size& pixels) {
+bool DeviceFrame::resolve(const std::string& text, engine::Size& pixels) {
     for (const Profile& p : profiles())
-        if (spec == p.name) {
+        if (text == p.name) {
             pixels = engine::Size(p.width, p.height);
             return true;
         }
-    size_t x = spec.find_first_of("xX");
+    size_t x = text.find_first_of("xX");
     if (x == std::string::npos)
         return false;
     int w = 0, h = 0;
-    if (!parseDimension(spec.substr(0, x), w) || !parseDimension(spec.substr(x + 1), h))
+    if (!parseDimension(text.substr(0, x), w) || !parseDimension(text.substr(x + 1), h))
         return false;
     pixels = engine::Size(float(w), float(h));
     return true;

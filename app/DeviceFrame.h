@@ -17,7 +17,7 @@ public:
     };
     static const std::vector<Profile>& profiles();
     // Fills pixels from a profile name or "WxH" (each 1..8192); false when it is neither.
-    static bool resolve(const std::string& spec, engine::Size& pixels);
+    static bool resolve(const std::string& text, engine::Size& pixels);
 };
 
 }  // namespace app

@@ -108,9 +108,9 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         paths = []
-        for layout, spec in enumerate(LEVELS, start=1):
+        for layout, row in enumerate(LEVELS, start=1):
             paths.append(os.path.join(tmp, f"layout_{layout}.json"))
-            write(paths[-1], design(layout, 1, *spec))
+            write(paths[-1], design(layout, 1, *row))
         medians = measure(solver, paths)
     order = sorted(range(len(LEVELS)), key=lambda i: (medians[i], i))
     finals = []
