@@ -164,6 +164,14 @@ void paintPicture(cairo_t* cr, const Profile& p, const std::string& path, double
     }
 }
 
+// The level background centred on the profile's design screen, as the game shows it.
+void paintBackdrop(cairo_t* cr, const Profile& p) {
+    cairo_save(cr);
+    cairo_translate(cr, 0, (p.designHeight - Backgrounds::height(p)) / 2);
+    Backgrounds::draw("Garden.jpg", cr, p.designWidth, Backgrounds::height(p));
+    cairo_restore(cr);
+}
+
 // A mock-up of the game screen on a 750 x 1334 phone (the iphone6 layout): background, top bar with
 // its buttons, labels and time bar, and a full 9 x 8 board, to judge the pictures together.
 bool gameScreen(const std::string& path) {
@@ -171,10 +179,7 @@ bool gameScreen(const std::string& path) {
     const double w = p.designWidth, h = p.designHeight;
     Picture shot(w, h, 2.0);
     cairo_t* cr = shot.cr();
-    cairo_save(cr);
-    cairo_translate(cr, 0, (h - Backgrounds::height(p)) / 2);
-    Backgrounds::draw("Garden.jpg", cr, w, Backgrounds::height(p));
-    cairo_restore(cr);
+    paintBackdrop(cr, p);
 
     const double tile = p.tile, rows = 9, columns = 8;
     const double cy = h - (h / 2 - 5);  // boardCenterY, as distance from the top
@@ -226,10 +231,7 @@ bool wonPopup(const std::string& path) {
     const double w = p.designWidth, h = p.designHeight;
     Picture shot(w, h, 2.0);
     cairo_t* cr = shot.cr();
-    cairo_save(cr);
-    cairo_translate(cr, 0, (h - Backgrounds::height(p)) / 2);
-    Backgrounds::draw("Garden.jpg", cr, w, Backgrounds::height(p));
-    cairo_restore(cr);
+    paintBackdrop(cr, p);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
     cairo_paint(cr);
     const double pw = p.popupWidth, ph = p.popupHeight, x0 = (w - pw) / 2, y0 = (h - ph) / 2;
