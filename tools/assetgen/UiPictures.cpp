@@ -45,17 +45,22 @@ void iconNext(cairo_t* cr, double cx, double cy, double s) {
     fillStroke(cr, kWhite, s * 0.07, darker(kGreen, 0.5));
 }
 
-void iconReplay(cairo_t* cr, double cx, double cy, double s) {
-    const double r = s * 0.28;
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, r, -kPi * 0.35, kPi * 1.3);
-    setColor(cr, darker(kOrange, 0.5));
+// A white line with a dark edge along the current path, sized to an icon of size s.
+void strokeWhiteOnDark(cairo_t* cr, Rgb edge, double s) {
+    setColor(cr, edge);
     cairo_set_line_width(cr, s * 0.2);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke_preserve(cr);
     setColor(cr, kWhite);
     cairo_set_line_width(cr, s * 0.12);
     cairo_stroke(cr);
+}
+
+void iconReplay(cairo_t* cr, double cx, double cy, double s) {
+    const double r = s * 0.28;
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, -kPi * 0.35, kPi * 1.3);
+    strokeWhiteOnDark(cr, darker(kOrange, 0.5), s);
     const double a = -kPi * 0.35, ex = cx + r * std::cos(a), ey = cy + r * std::sin(a);
     cairo_move_to(cr, ex + s * 0.2, ey - s * 0.06);
     cairo_line_to(cr, ex - s * 0.02, ey + s * 0.22);
@@ -179,13 +184,7 @@ void iconCross(cairo_t* cr, double cx, double cy, double s) {
         cairo_move_to(cr, cx - s * 0.2, cy - d * s * 0.2);
         cairo_line_to(cr, cx + s * 0.2, cy + d * s * 0.2);
     }
-    setColor(cr, darker(kRed, 0.5));
-    cairo_set_line_width(cr, s * 0.2);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke_preserve(cr);
-    setColor(cr, kWhite);
-    cairo_set_line_width(cr, s * 0.12);
-    cairo_stroke(cr);
+    strokeWhiteOnDark(cr, darker(kRed, 0.5), s);
 }
 
 void iconLock(cairo_t* cr, double cx, double cy, double s) {
