@@ -4,6 +4,15 @@
 
 std::unique_ptr<GameServices> StateManager::sGameServices;
 
+namespace {
+// Logs "<screen> Result: success." or "... failure." when a screen of the service closes.
+GameServices::UiCallback logResult(const char* screen) {
+    return [screen](GameServices::UiStatus status) {
+        MLOG("%s Result: %s.", screen, status == GameServices::UiStatus::VALID ? "success" : "failure");
+    };
+}
+}  // namespace
+
 void StateManager::initServices(GameServices::PlatformConfiguration configuration,
                                 GameServices::AuthActionStartedCallback started,
                                 GameServices::AuthActionFinishedCallback finished) {
@@ -58,9 +67,7 @@ void StateManager::showAchievements() {
         return;
     }
     MLOG("Show achievements");
-    sGameServices->showAllAchievementsUI([](GameServices::UiStatus status) {
-        MLOG("Achievements Result: %s.", status == GameServices::UiStatus::VALID ? "success" : "failure");
-    });
+    sGameServices->showAllAchievementsUI(logResult("Achievements"));
 }
 
 void StateManager::showLeaderboard(const std::string& leaderboardId) {
@@ -71,16 +78,12 @@ void StateManager::showLeaderboard(const std::string& leaderboardId) {
         return;
     }
     MLOG("Show leaderboard: %s", leaderboardId.c_str());
-    sGameServices->showLeaderboardUI(leaderboardId, [](GameServices::UiStatus status) {
-        MLOG("Leaderboard Result: %s.", status == GameServices::UiStatus::VALID ? "success" : "failure");
-    });
+    sGameServices->showLeaderboardUI(leaderboardId, logResult("Leaderboard"));
 }
 
 void StateManager::showLeaderboards() {
     if (!sGameServices || !sGameServices->isAuthorized())
         return;
     MLOG("Show leaderboards");
-    sGameServices->showAllLeaderboardsUI([](GameServices::UiStatus status) {
-        MLOG("Leaderboards Result: %s.", status == GameServices::UiStatus::VALID ? "success" : "failure");
-    });
+    sGameServices->showAllLeaderboardsUI(logResult("Leaderboards"));
 }

@@ -224,22 +224,13 @@ void CRijndael::DefDecryptBlock(const char* in, char* out) {
     }
 }
 
+// The rounds are compiled per block length, so the 16-byte case is already the fast one.
 void CRijndael::EncryptBlock(const char* in, char* out) {
-    if (!initialised_)
-        throw std::runtime_error("Object not Initialized");
-    if (blockLength_ == 16)
-        encryptRounds<4>(reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<std::uint8_t*>(out));
-    else
-        DefEncryptBlock(in, out);
+    DefEncryptBlock(in, out);
 }
 
 void CRijndael::DecryptBlock(const char* in, char* out) {
-    if (!initialised_)
-        throw std::runtime_error("Object not Initialized");
-    if (blockLength_ == 16)
-        decryptRounds<4>(reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<std::uint8_t*>(out));
-    else
-        DefDecryptBlock(in, out);
+    DefDecryptBlock(in, out);
 }
 
 void CRijndael::checkData(size_t n) const {

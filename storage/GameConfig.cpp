@@ -10,6 +10,7 @@
 #include "storage/DBHelper.h"
 #include "storage/DataHelper.h"
 #include "storage/MapManager.h"
+#include "storage/RijndaelHelper.h"
 
 namespace {
 
@@ -29,16 +30,16 @@ std::string& serverUrlSlot() {
 
 // Server text in a log line: printable ASCII kept, the rest as \xNN, long texts cut.
 std::string printable(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (size_t i = 0; i < text.size() && i < 64; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 32 && c < 127 && c != '\\') {
             out.push_back(static_cast<char>(c));
         } else {
+            char hex[3];
+            RijndaelHelper::char2Hex(c, hex);
             out += "\\x";
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
+            out += hex;
         }
     }
     if (text.size() > 64)
@@ -145,10 +146,7 @@ void GameConfig::onHttpRequestCompleted(engine::HttpClient*, const engine::HttpR
         informCheckingInternetConnection();
         return;
     }
-    const bool changed = applyServerText(std::string(response->body.begin(), response->body.end()));
-    if (listener_)
-        listener_->onConfigLoaded(changed);
-    isGotServerConfig_ = true;
+    reportLoaded(applyServerText(std::string(response->body.begin(), response->body.end())));
 }
 
 bool GameConfig::applyServerText(const std::string& text) {
@@ -193,8 +191,12 @@ bool GameConfig::applyServerText(const std::string& text) {
 }
 
 void GameConfig::informCheckingInternetConnection() {
+    reportLoaded(false);
+}
+
+void GameConfig::reportLoaded(bool changed) {
     if (listener_)
-        listener_->onConfigLoaded(false);
+        listener_->onConfigLoaded(changed);
     isGotServerConfig_ = true;
 }
 

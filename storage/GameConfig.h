@@ -90,6 +90,8 @@ public:
 
 private:
     GameConfig();
+    // The answer or the failure is handled: the listener hears whether the level set changed.
+    void reportLoaded(bool changed);
 
     bool isInReview_ = false;
     int chartboostInterstitialPercent_ = 50;

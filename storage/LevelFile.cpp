@@ -55,18 +55,27 @@ bool nestsTooDeep(const std::string& json) {
     return false;
 }
 
-bool readInt(const rapidjson::Value& doc, const char* name, int low, int high, int& out,
-             std::string& reason) {
+// The member called name when it is there and of the kind is() tests; null, with the reason, otherwise.
+const rapidjson::Value* member(const rapidjson::Value& doc, const char* name,
+                               bool (rapidjson::Value::*is)() const, const char* kind, std::string& reason) {
     auto it = doc.FindMember(name);
     if (it == doc.MemberEnd()) {
         reason = std::string("member \"") + name + "\" is missing";
-        return false;
+        return nullptr;
     }
-    if (!it->value.IsInt()) {
-        reason = std::string("member \"") + name + "\" is not an integer";
-        return false;
+    if (!(it->value.*is)()) {
+        reason = std::string("member \"") + name + "\" is not " + kind;
+        return nullptr;
     }
-    int v = it->value.GetInt();
+    return &it->value;
+}
+
+bool readInt(const rapidjson::Value& doc, const char* name, int low, int high, int& out,
+             std::string& reason) {
+    const rapidjson::Value* value = member(doc, name, &rapidjson::Value::IsInt, "an integer", reason);
+    if (!value)
+        return false;
+    int v = value->GetInt();
     if (v < low || v > high) {
         reason = std::string("member \"") + name + "\" is " + std::to_string(v) + ", outside " +
                  std::to_string(low) + ".." + std::to_string(high);
@@ -133,12 +142,10 @@ std::optional<LevelFile> LevelFile::fromJson(const std::string& json, std::strin
 
     LevelFile level;
     std::string reason;
-    auto bg = root.FindMember("background");
-    if (bg == root.MemberEnd())
-        return fail("member \"background\" is missing", problem);
-    if (!bg->value.IsString())
-        return fail("member \"background\" is not a string", problem);
-    level.background_.assign(bg->value.GetString(), bg->value.GetStringLength());
+    const rapidjson::Value* bg = member(root, "background", &rapidjson::Value::IsString, "a string", reason);
+    if (!bg)
+        return fail(reason, problem);
+    level.background_.assign(bg->GetString(), bg->GetStringLength());
     if (!plainFileName(level.background_))
         return fail("member \"background\" is not a plain file name", problem);
 
@@ -149,12 +156,10 @@ std::optional<LevelFile> LevelFile::fromJson(const std::string& json, std::strin
         !readInt(root, "column", 1, kMaxSide, level.columns_, reason))
         return fail(reason, problem);
 
-    auto matrix = root.FindMember("matrix");
-    if (matrix == root.MemberEnd())
-        return fail("member \"matrix\" is missing", problem);
-    if (!matrix->value.IsArray())
-        return fail("member \"matrix\" is not an array", problem);
-    const auto& cells = matrix->value;
+    const rapidjson::Value* matrix = member(root, "matrix", &rapidjson::Value::IsArray, "an array", reason);
+    if (!matrix)
+        return fail(reason, problem);
+    const auto& cells = *matrix;
     const size_t expected = static_cast<size_t>(level.rows_) * static_cast<size_t>(level.columns_);
     if (cells.Size() != expected)
         return fail("\"matrix\" has " + std::to_string(cells.Size()) + " cells, " +
@@ -220,4 +225,44 @@ std::vector<std::string> LevelFile::contentProblems() const {
         problems.push_back("star times " + std::to_string(time3Star_) + " and " + std::to_string(time2Star_) +
                            " are not in order below the time limit " + std::to_string(time_));
     return problems;
+}
+
+std::vector<int> LevelFile::fillRandomCells(std::vector<int> cells, const RandomBelow& below) {
+    int counts[kPictureCount] = {};
+    std::vector<size_t> random;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const int v = cells[i];
+        if (v >= 0 && v < kPictureCount)
+            ++counts[v];
+        if (v == kRandomCell)
+            random.push_back(i);
+    }
+    auto pictureForPair = [&counts, &below]() {
+        const int start = static_cast<int>(below(kPictureCount));
+        for (int p = start; p >= 0; --p)
+            if (counts[p] <= 3)
+                return p;
+        for (int p = start + 1; p < kPictureCount; ++p)
+            if (counts[p] <= 3)
+                return p;
+        return kEmptyCell;
+    };
+    auto takeOne = [&random, &below]() {
+        const size_t k = below(static_cast<std::uint32_t>(random.size()));
+        const size_t cell = random[k];
+        random.erase(random.begin() + static_cast<std::ptrdiff_t>(k));
+        return cell;
+    };
+    while (random.size() >= 2) {
+        const int picture = pictureForPair();
+        if (picture != kEmptyCell)
+            counts[picture] += 2;
+        cells[takeOne()] = picture;
+        cells[takeOne()] = picture;
+    }
+    if (!random.empty()) {
+        MLOG("odd random cell %d stays empty", static_cast<int>(random.front()));
+        cells[random.front()] = kEmptyCell;
+    }
+    return cells;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,14 @@ public:
     // even number of times among the fixed cells and an even number of random cells. One text per
     // problem; empty when the board can be cleared.
     std::vector<std::string> contentProblems() const;
+
+    // Draws a number in 0..n-1 (n > 0).
+    using RandomBelow = std::function<std::uint32_t(std::uint32_t)>;
+    // The cells with every random cell filled, a pair at a time: the pair's picture is the first,
+    // from a random start downwards and then upwards, that occurs at most 3 times so far (-1, both
+    // cells empty, when none does); its two cells are drawn from the random cells left. A lone last
+    // random cell stays empty (one log line), so the board can still be cleared.
+    static std::vector<int> fillRandomCells(std::vector<int> cells, const RandomBelow& below);
 
     const std::string& getBackground() const { return background_; }
     int getTime() const { return time_; }

@@ -68,7 +68,8 @@ void MapDataTransferDelegate::onTransferSuccess(const std::vector<std::uint8_t>&
     // The selected level may lie beyond the downloaded set (fewer levels on the server than opened
     // here): its shipped file then, rather than a path to nothing.
     const int selected = selectedLevelNumber();
-    if (!engine::FileUtils::getInstance()->isFileExist(getPath(selected)))
-        MLOG("level %d has no downloaded copy; delivering %s", selected, getShippedPath(selected).c_str());
-    deliver(existingPath(selected));
+    const std::string delivered = existingPath(selected);
+    if (delivered == getShippedPath(selected))
+        MLOG("level %d has no downloaded copy; delivering %s", selected, delivered.c_str());
+    deliver(delivered);
 }

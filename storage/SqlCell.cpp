@@ -6,9 +6,13 @@ std::unique_ptr<SqlCell> SqlCell::clone() const {
     return std::make_unique<SqlCell>(*this);
 }
 
+std::string SqlCell::realText(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+    return text;
+}
+
 std::string SqlCell::toString() const {
-    char real[64];
-    std::snprintf(real, sizeof real, "%f", static_cast<double>(real_));
-    return "cell: text(" + text_ + "), int(" + std::to_string(integer_) + "), real(" + real + "), bool(" +
-           (boolean_ ? "1" : "0") + ")";
+    return "cell: text(" + text_ + "), int(" + std::to_string(integer_) + "), real(" + realText(real_) +
+           "), bool(" + (boolean_ ? "1" : "0") + ")";
 }

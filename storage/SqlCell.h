@@ -26,6 +26,10 @@ public:
     virtual void setRealValue(float value) { real_ = value; }
     virtual ~SqlCell() = default;
 
+    // A real in fixed notation with six decimals ("2.500000"), as every text of the table model
+    // shows it.
+    static std::string realText(float value);
+
 private:
     std::string text_;
     int integer_ = 0;

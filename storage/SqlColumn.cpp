@@ -1,7 +1,6 @@
 #include "storage/SqlColumn.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 SqlCell* SqlColumn::keep(std::unique_ptr<SqlCell> cell) {
@@ -66,29 +65,25 @@ std::unique_ptr<SqlColumn> SqlColumn::clone() const {
     return copy;
 }
 
+std::string SqlColumn::valueText(const SqlCell& cell) const {
+    switch (type_) {
+        case SqlType::Text:
+            return cell.getTextValue();
+        case SqlType::Integer:
+            return std::to_string(cell.getIntegerValue());
+        case SqlType::Real:
+            return SqlCell::realText(cell.getRealValue());
+        case SqlType::Boolean:
+            return cell.getBooleanValue() ? "1" : "0";
+    }
+    return "";
+}
+
 std::string SqlColumn::toString() const {
     std::string out = "column: " + name_ + "; data type = " + std::to_string(static_cast<int>(type_)) +
                       "; data size =" + std::to_string(cells_.size()) + "\ndata: \n";
-    for (const SqlCell* cell : cells_) {
-        switch (type_) {
-            case SqlType::Text:
-                out += cell->getTextValue();
-                break;
-            case SqlType::Integer:
-                out += std::to_string(cell->getIntegerValue());
-                break;
-            case SqlType::Real: {
-                char real[64];
-                std::snprintf(real, sizeof real, "%f", static_cast<double>(cell->getRealValue()));
-                out += real;
-                break;
-            }
-            case SqlType::Boolean:
-                out += cell->getBooleanValue() ? "1" : "0";
-                break;
-        }
-        out += ", ";
-    }
+    for (const SqlCell* cell : cells_)
+        out += valueText(*cell) + ", ";
     return out;
 }
 

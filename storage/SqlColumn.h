@@ -40,6 +40,10 @@ public:
     virtual void setIndex(int index) { index_ = index; }
     virtual ~SqlColumn() = default;
 
+    // The cell's value read as this column's type: the text as it is, the integer in decimal, the
+    // real with six decimals, "1"/"0" for a boolean, empty for any other type.
+    std::string valueText(const SqlCell& cell) const;
+
     // Hands over a cell this column made and no row has taken yet; null for any other cell.
     std::unique_ptr<SqlCell> takeCell(SqlCell* cell);
 

@@ -1,50 +1,47 @@
 #include "storage/SqlObject.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "engine/Log.h"
 
-void SqlObject::setColumnNames(std::initializer_list<const char*> names) {
-    size_t i = 0;
-    for (const char* name : names) {
-        if (name == nullptr && i > 0)
+namespace {
+// A list's entries up to its end marker (a null name or -1); the first entry is always taken.
+template <typename T>
+std::vector<T> entries(std::initializer_list<T> list, T endMarker) {
+    std::vector<T> out;
+    for (T entry : list) {
+        if (entry == endMarker && !out.empty())
             break;
+        out.push_back(entry);
+    }
+    return out;
+}
+}  // namespace
+
+void SqlObject::setColumnNames(std::initializer_list<const char*> names) {
+    const auto list = entries(names, static_cast<const char*>(nullptr));
+    for (size_t i = 0; i < list.size(); ++i) {
         SqlColumn* column = i < columns_.size() ? columns_[i].get() : newColumn();
-        column->setName(name ? name : "");
-        ++i;
+        column->setName(list[i] ? list[i] : "");
     }
 }
 
 void SqlObject::setColumnTypes(std::initializer_list<int> types) {
-    size_t i = 0;
-    for (int type : types) {
-        if (type == -1 && i > 0)
-            break;
+    const auto list = entries(types, -1);
+    for (size_t i = 0; i < list.size(); ++i) {
         SqlColumn* column = i < columns_.size() ? columns_[i].get() : newColumn();
-        column->setType(type);
-        ++i;
+        column->setType(list[i]);
     }
 }
 
 void SqlObject::setIdFieldNames(std::initializer_list<const char*> names) {
-    bool first = true;
-    for (const char* name : names) {
-        if (name == nullptr && !first)
-            break;
+    for (const char* name : entries(names, static_cast<const char*>(nullptr)))
         idFieldNames_.push_back(name ? name : "");
-        first = false;
-    }
 }
 
 void SqlObject::setIdFieldIndexes(std::initializer_list<int> indexes) {
-    bool first = true;
-    for (int index : indexes) {
-        if (index == -1 && !first)
-            break;
+    for (int index : entries(indexes, -1))
         idFieldIndexes_.push_back(index);
-        first = false;
-    }
 }
 
 SqlColumn* SqlObject::newColumn() {
@@ -146,27 +143,15 @@ void SqlObject::removeRow(SqlRow* stored) {
 std::string SqlObject::getCellValueStr(const SqlColumn* column, const SqlCell* cell) const {
     if (column == nullptr || cell == nullptr)
         return "";
-    switch (column->getType()) {
-        case SqlType::Text: {
-            std::string out = "'";
-            for (char c : cell->getTextValue()) {
-                out += c;
-                if (c == '\'')
-                    out += '\'';
-            }
-            return out + "'";
-        }
-        case SqlType::Integer:
-            return std::to_string(cell->getIntegerValue());
-        case SqlType::Real: {
-            char real[64];
-            std::snprintf(real, sizeof real, "%f", static_cast<double>(cell->getRealValue()));
-            return real;
-        }
-        case SqlType::Boolean:
-            return cell->getBooleanValue() ? "1" : "0";
+    if (column->getType() != SqlType::Text)
+        return column->valueText(*cell);
+    std::string out = "'";
+    for (char c : cell->getTextValue()) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
     }
-    return "";
+    return out + "'";
 }
 
 std::string SqlObject::toCreateTableQuery() const {

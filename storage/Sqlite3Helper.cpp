@@ -65,7 +65,11 @@ void Sqlite3Helper::openConnection(const std::string& name) {
                 break;
         }
         fs::rename(path, aside, ec);
-        MLOG("%s is not a database; moved it to %s", path.c_str(), aside.c_str());
+        if (ec)
+            MLOG("%s is not a database and cannot be moved aside (%s); starting an empty one", path.c_str(),
+                 ec.message().c_str());
+        else
+            MLOG("%s is not a database; moved it to %s", path.c_str(), aside.c_str());
         engine::FileUtils::writeFileAtomically(path, "", 0);
         rc = sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
     }
@@ -143,16 +147,17 @@ SqlObject& Sqlite3Helper::fetchData(SqlObject& table) {
     return table;
 }
 
+bool Sqlite3Helper::run(const char* what, const std::string& sql) {
+    MLOG("%s = %s", what, sql.c_str());
+    return executeUpdate(sql);
+}
+
 SqlObject* Sqlite3Helper::createTableData(SqlObject& table) {
-    const std::string sql = table.toCreateTableQuery();
-    MLOG("createablequery = %s", sql.c_str());
-    return executeUpdate(sql) ? &table : nullptr;
+    return run("createablequery", table.toCreateTableQuery()) ? &table : nullptr;
 }
 
 bool Sqlite3Helper::insertData(SqlObject& table, const SqlRow& row) {
-    const std::string sql = table.toInsertQuery(row);
-    MLOG("insertquery = %s", sql.c_str());
-    return executeUpdate(sql);
+    return run("insertquery", table.toInsertQuery(row));
 }
 
 bool Sqlite3Helper::insertData(SqlObject& table, std::unique_ptr<SqlRow> row) {
@@ -160,14 +165,11 @@ bool Sqlite3Helper::insertData(SqlObject& table, std::unique_ptr<SqlRow> row) {
         return false;
     const std::string sql = table.toInsertQuery(*row);
     row.reset();
-    MLOG("insertquery = %s", sql.c_str());
-    return executeUpdate(sql);
+    return run("insertquery", sql);
 }
 
 bool Sqlite3Helper::updateData(SqlObject& table, const SqlRow& row) {
-    const std::string sql = table.toUpdateQuery(row);
-    MLOG("updatequery = %s", sql.c_str());
-    return executeUpdate(sql);
+    return run("updatequery", table.toUpdateQuery(row));
 }
 
 bool Sqlite3Helper::updateData(SqlObject& table, std::unique_ptr<SqlRow> row) {
@@ -175,16 +177,13 @@ bool Sqlite3Helper::updateData(SqlObject& table, std::unique_ptr<SqlRow> row) {
         return false;
     const std::string sql = table.toUpdateQuery(*row);
     row.reset();
-    MLOG("updatequery = %s", sql.c_str());
-    return executeUpdate(sql);
+    return run("updatequery", sql);
 }
 
 bool Sqlite3Helper::deleteData(SqlObject& table, std::unique_ptr<SqlRow>& row) {
     if (!row)
         return false;
-    const std::string sql = table.toDeleteQuery(*row);
-    MLOG("deleteQuery = %s", sql.c_str());
-    if (!executeUpdate(sql))
+    if (!run("deleteQuery", table.toDeleteQuery(*row)))
         return false;
     table.removeRow(std::move(row));
     return true;

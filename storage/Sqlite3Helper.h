@@ -44,6 +44,8 @@ public:
 
 private:
     Sqlite3Helper() = default;
+    // Logs the statement as "<what> = <sql>", then executeUpdate.
+    bool run(const char* what, const std::string& sql);
 
     sqlite3* handle_ = nullptr;
     bool connected_ = false;

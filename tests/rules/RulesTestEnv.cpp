@@ -1,34 +1,30 @@
 // The game state persists its time and score and a won game writes the level records, so every
 // test process gets a fresh writable directory of its own instead of the player's.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <string>
+#include <memory>
 
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 #include "storage/MapManager.h"
+#include "tests/http/TestHttpServer.h"
 
 namespace {
 class FreshWritableDirectory : public ::testing::Environment {
 public:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("mimbo-rules-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        engine::FileUtils::getInstance()->setWritablePath(dir_.string());
+        dir_ = std::make_unique<mimbo_test::TempDir>();
+        engine::FileUtils::getInstance()->setWritablePath(dir_->path().string());
     }
     void TearDown() override {
         // The stores write their last state before the directory goes.
         MapManager::resetForTests();
         engine::UserDefault::resetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        dir_.reset();
     }
 
 private:
-    std::filesystem::path dir_;
+    std::unique_ptr<mimbo_test::TempDir> dir_;
 };
 
 [[maybe_unused]] const auto* const kEnvironment =

@@ -136,7 +136,9 @@ TEST_F(GameConfigTest, UnsafePrefixesAndLevelCountsAreRefusedWithALogLine) {
     const std::vector<Case> cases = {
         {"f#v#1#1#12#../../etc/x#2", "map_", 12, "level prefix from the server refused"},
         {"f#v#1#1#12#/tmp/abs_#2", "map_", 12, "level prefix from the server refused"},
-        {"f#v#1#1#12#lv_\n", "map_", 12, "level prefix from the server refused"},
+        {"f#v#1#1#12#lv_\n", "map_", 12,
+         "level prefix from the server refused (letters, digits, '_' and '-' only, at most 32): "
+         "\"lv_\\x0A\""},
         {"f#v#1#1#12#" + std::string(33, 'a') + "#2", "map_", 12, "level prefix from the server refused"},
         {"f#v#1#1#12#" + std::string(32, 'a') + "#2", std::string(32, 'a'), 12, nullptr},
         {"f#v#1#1#12#Lv-9_x#2", "Lv-9_x", 12, nullptr},

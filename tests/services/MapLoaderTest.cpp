@@ -196,6 +196,7 @@ TEST_F(MapLoaderTest, ASelectedLevelBeyondTheDownloadedSetGetsItsShippedFile) {
     EXPECT_EQ(server->requestedPaths(),
               (std::vector<std::string>{"/config-android.txt", "/maps/map_1.data", "/maps/map_2.data"}));
     EXPECT_EQ(game.delivered, std::vector<std::string>{"data/map_4.data"});
+    EXPECT_TRUE(log.contains("level 4 has no downloaded copy; delivering data/map_4.data"));
 }
 
 TEST_F(MapLoaderTest, ASilentServerEndsTheChainAtTheTimeout) {

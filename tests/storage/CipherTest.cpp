@@ -150,6 +150,8 @@ TEST(Rijndael, MisuseRaisesFixedTexts) {
     EXPECT_EQ(message([&] { fresh.Encrypt(buffer, buffer, 16, CRijndael::CBC); }), "Object not Initialized");
     EXPECT_EQ(message([&] { fresh.Decrypt(buffer, buffer, 16, CRijndael::ECB); }), "Object not Initialized");
     EXPECT_EQ(message([&] { fresh.Xor(buffer, buffer); }), "Object not Initialized");
+    EXPECT_EQ(message([&] { fresh.EncryptBlock(buffer, buffer); }), "Object not Initialized");
+    EXPECT_EQ(message([&] { fresh.DecryptBlock(buffer, buffer); }), "Object not Initialized");
     CRijndael ready;
     ready.MakeKey(key.data(), nullptr, 16, 16);
     EXPECT_EQ(message([&] { ready.Encrypt(buffer, buffer, 0, CRijndael::CBC); }),

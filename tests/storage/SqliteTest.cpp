@@ -32,6 +32,7 @@ std::unique_ptr<SqlRow> kindsRow(const std::string& t, int i, float r, bool b) {
 
 TEST(Sqlite3Helper, CreatesAnEmptyDatabaseAndReadsRowsByType) {
     TestDir dir;
+    engine::LogCapture log;
     auto* db = Sqlite3Helper::getInstance();
     db->openConnection("save.db3");
     ASSERT_TRUE(fs::exists(dir.file("writable/save.db3")));
@@ -67,6 +68,15 @@ TEST(Sqlite3Helper, CreatesAnEmptyDatabaseAndReadsRowsByType) {
     table->clearData();
     db->fetchData(*table);
     EXPECT_EQ(table->numberOfRows(), 2u);
+
+    // Each statement is logged with its own label before it runs.
+    for (const char* line :
+         {"createablequery = CREATE TABLE IF NOT EXISTS kinds(",
+          "insertquery = INSERT INTO kinds(t, i, r, b) "
+          "VALUES ('it''s', -7, 2.500000, 1)",
+          "updatequery = UPDATE kinds SET t = 'b', i = 30, r = 0.250000, b = 0 WHERE t = 'b'",
+          "deleteQuery = DELETE FROM kinds WHERE t = 'b'"})
+        EXPECT_TRUE(log.contains(line)) << line;
 
     db->closeConnection();
     db->closeConnection();

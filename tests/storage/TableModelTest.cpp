@@ -71,6 +71,17 @@ TEST(SqlObject, LiteralsByColumnType) {
     EXPECT_EQ(table.getCellValueStr(table.columnAt(2), &cell), "0.500000");
     EXPECT_EQ(table.getCellValueStr(table.columnAt(3), &cell), "1");
     EXPECT_EQ(table.getCellValueStr(&other, &cell), "");
+    // A column's debug text shows each cell by the column's type, unquoted.
+    const char* shown[] = {"it's 'quoted'", "-3", "0.500000", "1"};
+    for (size_t i = 0; i < 4; ++i) {
+        SqlColumn column;
+        column.setName("c");
+        column.setType(table.columnAt(i)->getType());
+        column.addCell(&cell);
+        EXPECT_EQ(column.toString(),
+                  "column: c; data type = " + std::to_string(static_cast<int>(column.getType())) +
+                      "; data size =1\ndata: \n" + shown[i] + ", ");
+    }
     EXPECT_EQ(table.columnAt(3)->getTypeString(), "INT");
     EXPECT_EQ(table.columnAt(4)->getType(), SqlType::Text);
     // setType(int) ignores numbers that are no type.
@@ -96,6 +107,12 @@ TEST(SqlObject, ColumnListsMakeMissingColumns) {
     EXPECT_EQ(table.getIdFieldIndexes(), (std::vector<int>{0, 2}));
     table.setIdFieldNames({"a", nullptr});
     EXPECT_EQ(table.getIdFieldNames(), (std::vector<std::string>{"a"}));
+    // The first entry is taken even when it is the end marker.
+    table.setIdFieldIndexes({-1, 1, -1, 2});
+    EXPECT_EQ(table.getIdFieldIndexes(), (std::vector<int>{0, 2, -1, 1}));
+    table.setColumnNames({nullptr, "x", nullptr});
+    EXPECT_EQ(table.columnAt(0)->getName(), "");
+    EXPECT_EQ(table.columnAt(1)->getName(), "x");
 }
 
 TEST(SqlObject, RowsShareCellsWithColumns) {

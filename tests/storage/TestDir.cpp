@@ -1,8 +1,5 @@
 #include "tests/storage/TestDir.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -13,23 +10,17 @@
 namespace fs = std::filesystem;
 
 TestDir::TestDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("mimbo-storage-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_ / "writable");
-    fs::create_directories(path_ / "assets");
+    fs::create_directories(path() / "writable");
+    fs::create_directories(path() / "assets");
     auto* files = engine::FileUtils::getInstance();
-    files->setWritablePath((path_ / "writable").string());
-    files->setAssetRoot((path_ / "assets").string());
+    files->setWritablePath((path() / "writable").string());
+    files->setAssetRoot((path() / "assets").string());
 }
 
 TestDir::~TestDir() {
     // The stores write their last state before the directory goes.
     MapManager::resetForTests();
     engine::UserDefault::resetForTests();
-    std::error_code ec;
-    fs::remove_all(path_, ec);
 }
 
 void TestDir::writeText(const fs::path& file, const std::string& text) {

@@ -65,35 +65,8 @@ bool reshuffle(int rows, int columns, std::vector<int>& values, std::mt19937& rn
 }  // namespace
 
 std::vector<int> LevelSolver::fillRandomCells(const std::vector<int>& cells, std::mt19937& rng) {
-    std::vector<int> out = cells;
-    int counts[kPictures] = {};
-    std::vector<size_t> random;
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (out[i] >= 0 && out[i] < kPictures)
-            ++counts[out[i]];
-        if (out[i] == LevelFile::kRandomCell)
-            random.push_back(i);
-    }
-    while (random.size() >= 2) {
-        const int s = static_cast<int>(rng() % kPictures);
-        int value = -1;
-        for (int p = s; p >= 0 && value < 0; --p)
-            if (counts[p] <= 3)
-                value = p;
-        for (int p = s + 1; p < kPictures && value < 0; ++p)
-            if (counts[p] <= 3)
-                value = p;
-        if (value >= 0)
-            counts[value] += 2;
-        for (int twice = 0; twice < 2; ++twice) {
-            const size_t k = rng() % random.size();
-            out[random[k]] = value;
-            random.erase(random.begin() + static_cast<std::ptrdiff_t>(k));
-        }
-    }
-    for (size_t i : random)
-        out[i] = LevelFile::kEmptyCell;  // an odd last cell stays empty
-    return out;
+    return LevelFile::fillRandomCells(
+        cells, [&rng](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); });
 }
 
 LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng, const Pace& pace) {
@@ -129,23 +102,8 @@ LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng,
     return result;
 }
 
-double LevelSolver::medianSeconds(const LevelFile& level, int trials, unsigned seed, const Pace& pace) {
-    std::mt19937 rng(seed);
-    std::vector<double> times;
-    for (int i = 0; i < trials; ++i)
-        times.push_back(play(level, rng, pace).seconds);
-    if (times.empty())
-        return 0;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng) {
     return play(level, rng, Pace{});
-}
-
-double LevelSolver::medianSeconds(const LevelFile& level, int trials, unsigned seed) {
-    return medianSeconds(level, trials, seed, Pace{});
 }
 
 LevelSolver::StarTimes LevelSolver::starTimes(double t) {

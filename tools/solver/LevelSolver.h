@@ -36,10 +36,8 @@ public:
     static std::vector<int> fillRandomCells(const std::vector<int>& cells, std::mt19937& rng);
     static Result play(const LevelFile& level, std::mt19937& rng, const Pace& pace);
     static Result play(const LevelFile& level, std::mt19937& rng);
-    // Median seconds over trials plays (each with its own random fill and choices).
-    static double medianSeconds(const LevelFile& level, int trials, unsigned seed, const Pace& pace);
-    static double medianSeconds(const LevelFile& level, int trials, unsigned seed);
-    // 3 stars at about the measured pace, 2 stars with room to spare, 1 star easy.
+    // From the median seconds of many plays: 3 stars at about the measured pace, 2 stars with room
+    // to spare, 1 star easy.
     static StarTimes starTimes(double medianSeconds);
 
     // The level as a readable JSON document, one board row per line.

@@ -39,6 +39,11 @@ int main(int argc, char** argv) {
     double previousMedian = 0;
     for (const std::string& file : args) {
         std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot read\n", file.c_str());
+            status = 1;
+            continue;
+        }
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string problem;
         auto level = LevelFile::fromJson(text, &problem);
