@@ -1,6 +1,7 @@
 #include "services/AndroidMain.h"
 
 #include <memory>
+#include <mutex>
 
 #include "engine/Log.h"
 #include "services/HostBridge.h"
@@ -12,6 +13,12 @@ JavaVM* AndroidMain::mJvm = nullptr;
 std::string AndroidMain::mCallbackName;
 jobject AndroidMain::mCallbackObj = nullptr;
 jmethodID AndroidMain::mCallbackMID = nullptr;
+
+namespace {
+// The sign-in result arrives on a thread of the game service while the host may register a new
+// callback on its own thread: the callback fields change and are read only under this lock.
+std::mutex callbackMutex;
+}  // namespace
 
 void AndroidMain::onLoad(JavaVM* vm) {
     JniUtil::setJavaVM(vm);
@@ -25,6 +32,7 @@ void AndroidMain::onLoad(JavaVM* vm) {
 
 void AndroidMain::onUnload(JavaVM*) {
     JNIEnv* env = JniUtil::getEnv();
+    std::lock_guard<std::mutex> lock(callbackMutex);
     if (env && mCallbackObj)
         env->DeleteGlobalRef(mCallbackObj);
     mCallbackObj = nullptr;
@@ -47,6 +55,7 @@ void AndroidMain::onActivityResult(JNIEnv*, jobject activity, jint requestCode, 
 }
 
 void AndroidMain::setAuthResultCallback(JNIEnv* env, jobject host, jstring methodName) {
+    std::lock_guard<std::mutex> lock(callbackMutex);
     mCallbackName = JniUtil::toStdString(env, methodName);
     MLOG("Auth Result Callback name: %s", mCallbackName.c_str());
     if (mCallbackObj) {
@@ -75,9 +84,20 @@ void AndroidMain::onAuthActionFinished(GameServices::AuthOperation, GameServices
     JniUtil::ScopedEnv env;  // attaches a thread of the game service, detaches it when done
     const bool success = status == GameServices::AuthStatus::VALID;
     MLOG("%s", success ? "You are logged in!" : "You are not logged in!");
-    if (!env.get() || !mCallbackObj || !mCallbackMID)
+    if (!env.get())
         return;
-    env.get()->CallVoidMethod(mCallbackObj, mCallbackMID,
-                              static_cast<jboolean>(success ? JNI_TRUE : JNI_FALSE));
+    // A reference of this call's own keeps the host object alive even if it is replaced meanwhile;
+    // the host is called without the lock, so it may register a new callback from inside.
+    jobject host = nullptr;
+    jmethodID mid = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(callbackMutex);
+        if (!mCallbackObj || !mCallbackMID)
+            return;
+        host = env.get()->NewGlobalRef(mCallbackObj);
+        mid = mCallbackMID;
+    }
+    env.get()->CallVoidMethod(host, mid, static_cast<jboolean>(success ? JNI_TRUE : JNI_FALSE));
     JniUtil::clearException(env.get(), "auth result callback");
+    env.get()->DeleteGlobalRef(host);
 }
