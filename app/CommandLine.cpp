@@ -44,6 +44,15 @@ bool CommandLine::parse(int argc, const char* const* argv, AppOptions& o, std::s
             out = argv[++i];
             return true;
         };
+        auto nextNonEmpty = [&](std::string& out, const char* wants) {
+            if (!next(out))
+                return false;
+            if (out.empty()) {
+                error = arg + " wants " + wants;
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
@@ -67,21 +76,11 @@ bool CommandLine::parse(int argc, const char* const* argv, AppOptions& o, std::s
             }
             o.windowScale = float(s);
         } else if (arg == "--writable-dir") {
-            if (!next(v))
+            if (!nextNonEmpty(o.writableDir, "a directory"))
                 return false;
-            if (v.empty()) {
-                error = "--writable-dir wants a directory";
-                return false;
-            }
-            o.writableDir = v;
         } else if (arg == "--assets") {
-            if (!next(v))
+            if (!nextNonEmpty(o.assetDir, "a directory"))
                 return false;
-            if (v.empty()) {
-                error = "--assets wants a directory";
-                return false;
-            }
-            o.assetDir = v;
         } else if (arg == "--server-url") {
             if (!next(o.serverUrl))
                 return false;
@@ -100,12 +99,8 @@ bool CommandLine::parse(int argc, const char* const* argv, AppOptions& o, std::s
                 return false;
             }
         } else if (arg == "--screenshot") {
-            if (!next(o.screenshot))
+            if (!nextNonEmpty(o.screenshot, "a file name"))
                 return false;
-            if (o.screenshot.empty()) {
-                error = "--screenshot wants a file name";
-                return false;
-            }
         } else {
             error = "unknown option '" + arg + "'";
             return false;

@@ -80,10 +80,11 @@ bool DemoScene::init() {
     cache->addTexture(kBar, makeTile(int(std::lround(240 * f)), int(std::lround(14 * f)), 255, 0));
 
     addChild(LayerColor::create(Color4B(28, 52, 96, 255)), -10);
+    std::string font = demoFont();
     addTiles();
-    addLabels();
+    addLabels(font);
     addBar();
-    addButton();
+    addButton(font);
     addTouchMarks();
     return true;
 }
@@ -113,8 +114,7 @@ void DemoScene::addTiles() {
     addChild(frame, 0);
 }
 
-void DemoScene::addLabels() {
-    std::string font = demoFont();
+void DemoScene::addLabels(const std::string& font) {
     if (font.empty()) {
         MLOG("demo: no font found, labels left out");
         return;
@@ -143,10 +143,10 @@ void DemoScene::addBar() {
     addChild(bar_, 1);
 }
 
-void DemoScene::addButton() {
+void DemoScene::addButton(const std::string& font) {
     button_ = MenuItemImage::create(kButton, kButtonPressed, [this](Ref*) { onButton(); });
     button_->setColor(Color3B(255, 140, 60));
-    if (std::string font = demoFont(); !font.empty()) {
+    if (!font.empty()) {
         auto caption = Label::createWithTTF("Tap me", font, 24);
         caption->setColor(Color3B(70, 40, 20));
         Size s = button_->getContentSize();

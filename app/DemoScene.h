@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Label.h"
 #include "engine/MenuItemImage.h"
 #include "engine/ProgressTimer.h"
@@ -21,8 +23,8 @@ public:
 private:
     DemoScene() = default;
     void addTiles();
-    void addLabels();
-    void addButton();
+    void addLabels(const std::string& font);
+    void addButton(const std::string& font);
     void addBar();
     void addTouchMarks();
     void onButton();

@@ -7,6 +7,15 @@
 
 namespace engine {
 
+namespace {
+// Takes an action out of its target's list and stops it.
+void stopAt(std::vector<RefPtr<Action>>& list, std::vector<RefPtr<Action>>::iterator pos) {
+    RefPtr<Action> action = std::move(*pos);
+    list.erase(pos);
+    action->stop();
+}
+}  // namespace
+
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() = default;
 
@@ -21,10 +30,8 @@ void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool p
         if (o != targets_.end()) {
             auto& list = o->second.actions;
             auto pos = std::find(list.begin(), list.end(), action);
-            if (pos != list.end()) {
-                list.erase(pos);
-                action->stop();
-            }
+            if (pos != list.end())
+                stopAt(list, pos);
         }
     }
     auto [it, inserted] = targets_.try_emplace(target);
@@ -32,8 +39,8 @@ void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool p
         it->second.paused = paused;
         it->second.order = ++serial_;
     }
-    it->second.actions.push_back(action);
-    action->startWithTarget(target);
+    it->second.actions.push_back(keep);
+    keep->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -42,9 +49,7 @@ void ActionManager::removeAction(Action* action) {
     for (auto& [target, el] : targets_) {
         auto it = std::find(el.actions.begin(), el.actions.end(), RefPtr<Action>(action));
         if (it != el.actions.end()) {
-            RefPtr<Action> keep = *it;
-            el.actions.erase(it);
-            keep->stop();
+            stopAt(el.actions, it);
             return;
         }
     }
@@ -68,11 +73,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     auto& list = it->second.actions;
     auto a =
         std::find_if(list.begin(), list.end(), [tag](const RefPtr<Action>& x) { return x->getTag() == tag; });
-    if (a != list.end()) {
-        RefPtr<Action> keep = *a;
-        list.erase(a);
-        keep->stop();
-    }
+    if (a != list.end())
+        stopAt(list, a);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
@@ -168,11 +170,10 @@ void ActionManager::update(float dt) {
                 el = targets_.find(t);
                 if (el == targets_.end())
                     break;
-                auto pos = std::find(el->second.actions.begin(), el->second.actions.end(), a);
-                if (pos != el->second.actions.end()) {
-                    el->second.actions.erase(pos);
-                    a->stop();
-                }
+                auto& now = el->second.actions;
+                auto pos = std::find(now.begin(), now.end(), a);
+                if (pos != now.end())
+                    stopAt(now, pos);
             }
         }
         auto el = targets_.find(t);

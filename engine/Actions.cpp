@@ -137,9 +137,6 @@ RefPtr<ProgressFromTo> ProgressFromTo::create(float duration, float fromPercenta
     a->to_ = toPercentage;
     return a;
 }
-void ProgressFromTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-}
 void ProgressFromTo::update(float t) {
     if (auto* p = dynamic_cast<ProgressTimer*>(target_))
         p->setPercentage(lerp(from_, to_, t));
@@ -151,13 +148,9 @@ RefPtr<ProgressTo> ProgressTo::create(float duration, float percentage) {
     return a;
 }
 void ProgressTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    ProgressFromTo::startWithTarget(target);
     auto* p = dynamic_cast<ProgressTimer*>(target);
     from_ = p ? p->getPercentage() : 0;
-}
-void ProgressTo::update(float t) {
-    if (auto* p = dynamic_cast<ProgressTimer*>(target_))
-        p->setPercentage(lerp(from_, to_, t));
 }
 
 RefPtr<DelayTime> DelayTime::create(float duration) {

@@ -33,6 +33,8 @@ public:
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
     virtual void setMusicVolume(float v) = 0;
+    // True once a started music has played to its end.
+    virtual bool musicEnded() const = 0;
 };
 
 namespace {
@@ -55,6 +57,7 @@ public:
     void pauseMusic() override {}
     void resumeMusic() override {}
     void setMusicVolume(float) override {}
+    bool musicEnded() const override { return false; }
 
 private:
     int lastId_ = 0;
@@ -153,6 +156,7 @@ public:
     void pauseMusic() override { Mix_PauseMusic(); }
     void resumeMusic() override { Mix_ResumeMusic(); }
     void setMusicVolume(float v) override { Mix_VolumeMusic(mixVolume(v)); }
+    bool musicEnded() const override { return !Mix_PlayingMusic(); }
 
 private:
     MixerBackend() = default;
@@ -221,6 +225,8 @@ private:
             Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), Uint32(outFrames * size_t(channels) * 2));
         if (c)
             c->allocated = 1;  // Mix_FreeChunk frees the samples too
+        else
+            SDL_free(out);
         return c;
     }
 
@@ -381,7 +387,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() {
-    if (musicPlaying_ && backend_ && !backend_->isSilent() && !Mix_PlayingMusic())
+    if (musicPlaying_ && backend_ && backend_->musicEnded())
         musicPlaying_ = false;
     return musicPlaying_;
 }

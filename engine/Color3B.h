@@ -14,6 +14,10 @@ struct Color3B {
     constexpr Color3B(std::uint8_t rr, std::uint8_t gg, std::uint8_t bb) : r(rr), g(gg), b(bb) {}
     constexpr bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
     constexpr bool operator!=(const Color3B& o) const { return !(*this == o); }
+    // Channel by channel product, rounded down: a tint applied to a colour.
+    constexpr Color3B operator*(const Color3B& o) const {
+        return Color3B(std::uint8_t(r * o.r / 255), std::uint8_t(g * o.g / 255), std::uint8_t(b * o.b / 255));
+    }
 
     static const Color3B WHITE;
     static const Color3B BLACK;

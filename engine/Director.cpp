@@ -20,15 +20,6 @@ Director::Director()
 
 Director::~Director() = default;
 
-void Director::runWithScene(const RefPtr<Scene>& scene) {
-    if (running_ || next_) {
-        replaceScene(scene);
-        return;
-    }
-    next_ = scene;
-    swapScene();
-}
-
 void Director::replaceScene(const RefPtr<Scene>& scene) {
     if (!scene)
         return;

@@ -25,7 +25,7 @@ public:
 
     // --- scenes ---------------------------------------------------------------------------
     // Enters scene at once when nothing runs; otherwise as replaceScene.
-    void runWithScene(const RefPtr<Scene>& scene);
+    void runWithScene(const RefPtr<Scene>& scene) { replaceScene(scene); }
     // The replacement takes over at the start of the next tick (never in the middle of a
     // callback of the old scene); with nothing running it enters at once.
     void replaceScene(const RefPtr<Scene>& scene);

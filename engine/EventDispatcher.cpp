@@ -46,6 +46,14 @@ void EventDispatcher::addEventListenerWithFixedPriority(const RefPtr<EventListen
     listeners_.push_back(listener);
 }
 
+void EventDispatcher::unregister(EventListener& listener) {
+    listener.registered_ = false;
+    listener.node_ = nullptr;
+    // Touches it claimed end without it; added again, it must not hear their ends.
+    if (listener.getType() == EventListener::Type::TouchOneByOne)
+        static_cast<EventListenerTouchOneByOne&>(listener).claimed_.clear();
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener)
         return;
@@ -54,8 +62,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         return;
     RefPtr<EventListener> keep = *it;
     listeners_.erase(it);
-    keep->registered_ = false;
-    keep->node_ = nullptr;
+    unregister(*keep);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
@@ -68,19 +75,15 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
             ++it;
         }
     }
-    for (auto& l : removed) {
-        l->registered_ = false;
-        l->node_ = nullptr;
-    }
+    for (auto& l : removed)
+        unregister(*l);
 }
 
 void EventDispatcher::removeAllEventListeners() {
     auto old = std::move(listeners_);
     listeners_.clear();
-    for (auto& l : old) {
-        l->registered_ = false;
-        l->node_ = nullptr;
-    }
+    for (auto& l : old)
+        unregister(*l);
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node) {
@@ -108,16 +111,19 @@ void drawOrder(Node* n, std::unordered_map<const Node*, size_t>& order) {
 }
 }  // namespace
 
-std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(int type) const {
+std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(int type,
+                                                                     std::optional<int> claimed) const {
     std::vector<RefPtr<EventListener>> before, graph, after;
-    bool anyGraph = false;
+    Scene* scene = Director::getInstance()->getRunningScene();
     for (auto& l : listeners_) {
         if (int(l->getType()) != type)
             continue;
-        if (l->node_)
-            anyGraph = true;
-        else
+        if (claimed && !static_cast<const EventListenerTouchOneByOne&>(*l).claimed_.count(*claimed))
+            continue;
+        if (!l->node_)
             (l->fixedPriority_ < 0 ? before : after).push_back(l);
+        else if (scene && l->node_->getScene() == scene)
+            graph.push_back(l);
     }
     auto byPriority = [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
         return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_
@@ -125,22 +131,13 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(int type) c
     };
     std::sort(before.begin(), before.end(), byPriority);
     std::sort(after.begin(), after.end(), byPriority);
-    if (anyGraph) {
+    // The draw order is walked only when there are node listeners to rank against each other.
+    if (graph.size() > 1) {
         std::unordered_map<const Node*, size_t> order;
-        if (Scene* s = Director::getInstance()->getRunningScene())
-            drawOrder(s, order);
-        std::vector<std::pair<size_t, RefPtr<EventListener>>> ranked;
-        for (auto& l : listeners_) {
-            if (int(l->getType()) != type || !l->node_)
-                continue;
-            auto it = order.find(l->node_);
-            if (it != order.end())
-                ranked.emplace_back(it->second, l);
-        }
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (auto& [o, l] : ranked)
-            graph.push_back(l);
+        drawOrder(scene, order);
+        std::stable_sort(graph.begin(), graph.end(), [&order](const auto& a, const auto& b) {
+            return order.at(a->node_) > order.at(b->node_);
+        });
     }
     before.insert(before.end(), graph.begin(), graph.end());
     before.insert(before.end(), after.begin(), after.end());
@@ -167,7 +164,8 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
         RefPtr<Node> keepNode(l->getSceneGraphNode());
         auto fn = l->onTouchBegan;
         if (fn(touch.get(), &event)) {
-            l->claimed_.insert(id);
+            if (l->isRegistered())  // not when it removed itself while answering
+                l->claimed_.insert(id);
             if (l->swallow_)
                 break;
         }
@@ -184,7 +182,7 @@ void EventDispatcher::dispatchClaimed(int id, Phase phase) {
     if (phase != Phase::Moved)
         touches_.erase(t);
     Event event(Event::Type::Touch);
-    for (auto& base : orderedListeners(int(EventListener::Type::TouchOneByOne))) {
+    for (auto& base : orderedListeners(int(EventListener::Type::TouchOneByOne), id)) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
         if (!l->claimed_.count(id))
             continue;
@@ -229,28 +227,16 @@ void EventDispatcher::dispatchTouchCancelled(int id) {
     dispatchClaimed(id, Phase::Cancelled);
 }
 
-void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     Event event(Event::Type::Keyboard);
     for (auto& base : orderedListeners(int(EventListener::Type::Keyboard))) {
         auto* l = static_cast<EventListenerKeyboard*>(base.get());
-        if (!listening(*l) || !l->onKeyPressed)
+        if (!listening(*l))
+            continue;
+        auto fn = pressed ? l->onKeyPressed : l->onKeyReleased;
+        if (!fn)
             continue;
         RefPtr<Node> keepNode(l->getSceneGraphNode());
-        auto fn = l->onKeyPressed;
-        fn(key, &event);
-        if (event.isStopped())
-            break;
-    }
-}
-
-void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-    Event event(Event::Type::Keyboard);
-    for (auto& base : orderedListeners(int(EventListener::Type::Keyboard))) {
-        auto* l = static_cast<EventListenerKeyboard*>(base.get());
-        if (!listening(*l) || !l->onKeyReleased)
-            continue;
-        RefPtr<Node> keepNode(l->getSceneGraphNode());
-        auto fn = l->onKeyReleased;
         fn(key, &event);
         if (event.isStopped())
             break;

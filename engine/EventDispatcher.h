@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/KeyCode.h"
@@ -35,8 +36,8 @@ public:
     void dispatchTouchMoved(int id, const Vec2& location);
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id);
-    void dispatchKeyPressed(KeyCode key);
-    void dispatchKeyReleased(KeyCode key);
+    void dispatchKeyPressed(KeyCode key) { dispatchKey(key, true); }
+    void dispatchKeyReleased(KeyCode key) { dispatchKey(key, false); }
     // Test helpers: a tap (down and up at one point) and a swipe (down, moves, up).
     void tap(const Vec2& location, int id = 0);
     void swipe(const Vec2& from, const Vec2& to, int steps = 4, int id = 0);
@@ -46,8 +47,12 @@ public:
 
 private:
     enum class Phase { Moved, Ended, Cancelled };
-    std::vector<RefPtr<EventListener>> orderedListeners(int type) const;
+    // Listeners of a type in dispatch order; with claimed, only those holding that touch.
+    std::vector<RefPtr<EventListener>> orderedListeners(int type,
+                                                        std::optional<int> claimed = std::nullopt) const;
     void dispatchClaimed(int id, Phase phase);
+    void dispatchKey(KeyCode key, bool pressed);
+    static void unregister(EventListener& listener);
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::map<int, RefPtr<Touch>> touches_;

@@ -27,6 +27,14 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// Files under the writable directory are read back by their full path, and a relative path would
+// be looked up in the asset search paths instead (and change meaning with the working directory).
+std::string absoluteDir(const std::string& dir) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(dir, ec);
+    return withSlash(ec ? dir : abs.lexically_normal().string());
+}
+
 bool regularFile(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
@@ -83,13 +91,13 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 
 std::string FileUtils::getWritablePath() {
     if (writablePath_.empty())
-        writablePath_ = defaultWritablePath();
+        writablePath_ = absoluteDir(defaultWritablePath());
     createDirectories(writablePath_);
     return writablePath_;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    writablePath_ = withSlash(dir);
+    writablePath_ = absoluteDir(dir);
     createDirectories(writablePath_);
 }
 
@@ -155,8 +163,12 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        Log::write("cannot flush %s: %s", tmp.c_str(), std::strerror(errno));
+    // Closed whether or not the flush worked.
+    bool synced = ::fsync(fd) == 0;
+    int syncErrno = errno;
+    bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
+        Log::write("cannot flush %s: %s", tmp.c_str(), std::strerror(synced ? errno : syncErrno));
         ::unlink(tmp.c_str());
         return false;
     }

@@ -20,8 +20,9 @@ public:
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
-    // Writable directory, ending in '/'. Default: $XDG_DATA_HOME/mimbo-kid/ (or
-    // ~/.local/share/mimbo-kid/); created on first use.
+    // Writable directory, absolute and ending in '/' (a relative one is taken from the working
+    // directory). Default: $XDG_DATA_HOME/mimbo-kid/ (or ~/.local/share/mimbo-kid/); created on
+    // first use.
     std::string getWritablePath();
     void setWritablePath(const std::string& dir);
 

@@ -76,11 +76,12 @@ void HttpClient::get(const std::string& url, const std::string& tag, HttpCallbac
 }
 
 void HttpClient::dispatchResponses() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (responses_.empty())
+        return;  // the usual case in a frame: no queue built
     std::deque<Done> ready;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ready.swap(responses_);
-    }
+    ready.swap(responses_);
+    lock.unlock();
     for (Done& done : ready) {
         {
             std::lock_guard<std::mutex> lock(mutex_);

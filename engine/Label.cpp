@@ -57,8 +57,7 @@ void Label::setAlignment(Alignment a) {
 }
 
 void Label::render() {
-    texture_ = nullptr;
-    setTextureRect(Rect::ZERO);
+    setTexture(RefPtr<Texture2D>());
     if (text_.empty())
         return;
     std::string full = FileUtils::getInstance()->fullPathForFilename(fontPath_);
@@ -80,11 +79,7 @@ void Label::render() {
         MLOG("engine: cannot render text (%s)", TTF_GetError());
         return;
     }
-    texture_ = Texture2D::createWithSurface(s);
-    if (!texture_)
-        return;
-    const float w = float(texture_->getPixelsWide()), h = float(texture_->getPixelsHigh());
-    setTextureRect(Rect(Vec2::ZERO, Size(w / factor, h / factor)));
+    setTexture(Texture2D::createWithSurface(s));
 }
 
 }  // namespace engine

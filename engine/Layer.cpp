@@ -71,12 +71,8 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& t, std::uint8_t opacity,
                       const Color3B& color) {
-    Vec2 p[4] = {t.apply({0, 0}), t.apply({size_.width, 0}), t.apply({size_.width, size_.height}),
-                 t.apply({0, size_.height})};
-    Renderer::Vertex v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i] = {p[i].x, p[i].y, color.r, color.g, color.b, opacity, 0, 0};
-    renderer.addQuad(nullptr, v);
+    renderer.addRect(nullptr, t, Vec2::ZERO, Vec2(size_.width, size_.height), Vec2::ZERO, Vec2::ZERO, color,
+                     opacity);
 }
 
 }  // namespace engine

@@ -42,11 +42,15 @@ void Menu::onEnter() {
 }
 
 void Menu::onExit() {
-    if (RefPtr<MenuItem> item = std::move(selectedItem_)) {
-        selectedItem_ = nullptr;
-        item->unselected();
-    }
+    releaseSelected();
     Layer::onExit();
+}
+
+RefPtr<MenuItem> Menu::releaseSelected() {
+    RefPtr<MenuItem> item = std::move(selectedItem_);
+    if (item)
+        item->unselected();
+    return item;
 }
 
 MenuItem* Menu::itemForTouch(const Touch* touch) const {
@@ -87,19 +91,12 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
 
 void Menu::onTouchEnded(Touch*, Event*) {
     RefPtr<Menu> keep(this);
-    RefPtr<MenuItem> item = std::move(selectedItem_);
-    selectedItem_ = nullptr;
-    if (item) {
-        item->unselected();
+    if (RefPtr<MenuItem> item = releaseSelected())
         item->activate();
-    }
 }
 
 void Menu::onTouchCancelled(Touch*, Event*) {
-    RefPtr<MenuItem> item = std::move(selectedItem_);
-    selectedItem_ = nullptr;
-    if (item)
-        item->unselected();
+    releaseSelected();
 }
 
 void Menu::alignItemsHorizontallyWithPadding(float padding) {

@@ -40,6 +40,8 @@ public:
 protected:
     Menu() = default;
     MenuItem* itemForTouch(const Touch* touch) const;
+    // Lets go of the pressed item (it is unselected) and hands it back.
+    RefPtr<MenuItem> releaseSelected();
 
     bool enabled_ = true;
     RefPtr<MenuItem> selectedItem_;

@@ -59,8 +59,12 @@ void Node::addChild(Node* child, int localZOrder) {
     addChild(child, localZOrder, child ? child->tag_ : INVALID_TAG);
 }
 
+bool Node::canAdopt(const Node* child) const {
+    return child && child != this && !child->parent_;
+}
+
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child || child == this || child->parent_)
+    if (!canAdopt(child))
         return;
     child->tag_ = tag;
     child->parent_ = this;
@@ -70,8 +74,8 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child)
-        return;
+    if (!canAdopt(child))
+        return;  // a refused child keeps its name
     child->name_ = name;
     addChild(child, localZOrder, child->tag_);
 }
@@ -178,8 +182,12 @@ void Node::setPosition(const Vec2& p) {
 
 AffineTransform Node::getNodeToParentTransform() const {
     // parent = T(position) · R(rotation, clockwise) · S(scale) · T(-anchor)
-    float rad = -rotation_ * float(M_PI) / 180.f;
-    float c = std::cos(rad), s = std::sin(rad);
+    float c = 1, s = 0;  // most nodes never turn: no trigonometry for them on every visit
+    if (rotation_ != 0) {
+        float rad = -rotation_ * float(M_PI) / 180.f;
+        c = std::cos(rad);
+        s = std::sin(rad);
+    }
     Vec2 ap = ignoreAnchor_ ? Vec2::ZERO : getAnchorPointInPoints();
     AffineTransform t;
     t.a = c * scaleX_;
@@ -226,13 +234,10 @@ std::uint8_t Node::getDisplayedOpacity() const {
 }
 
 Color3B Node::getDisplayedColor() const {
-    unsigned r = color_.r, g = color_.g, b = color_.b;
-    for (const Node* n = this; n->parent_ && n->parent_->cascadeColor_; n = n->parent_) {
-        r = r * n->parent_->color_.r / 255;
-        g = g * n->parent_->color_.g / 255;
-        b = b * n->parent_->color_.b / 255;
-    }
-    return Color3B(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b));
+    Color3B c = color_;
+    for (const Node* n = this; n->parent_ && n->parent_->cascadeColor_; n = n->parent_)
+        c = c * n->parent_->color_;
+    return c;
 }
 
 // --- life cycle -------------------------------------------------------------------------------
@@ -341,8 +346,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, std
         return;
     AffineTransform t = parentTransform * getNodeToParentTransform();
     std::uint8_t opacity = std::uint8_t(unsigned(opacity_) * parentOpacity / 255);
-    Color3B color(std::uint8_t(color_.r * parentColor.r / 255), std::uint8_t(color_.g * parentColor.g / 255),
-                  std::uint8_t(color_.b * parentColor.b / 255));
+    Color3B color = color_ * parentColor;
     std::uint8_t childOpacity = cascadeOpacity_ ? opacity : 255;
     Color3B childColor = cascadeColor_ ? color : Color3B::WHITE;
     size_t i = 0;

@@ -181,6 +181,8 @@ public:
 protected:
     Node();
     ~Node() override;
+    // Null, the node itself and a node that has a parent cannot become children.
+    bool canAdopt(const Node* child) const;
     void detachChild(Node* child, size_t index, bool cleanup);
     void insertChild(Node* child, int z);
 

@@ -8,10 +8,9 @@ namespace engine {
 class ProgressFromTo : public ActionInterval {
 public:
     static RefPtr<ProgressFromTo> create(float duration, float fromPercentage, float toPercentage);
-    void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+protected:
     float from_ = 0, to_ = 0;
 };
 

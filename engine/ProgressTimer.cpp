@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Director.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -39,27 +38,10 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& t, std::uint
     Rect f = visibleFraction();
     if (f.size.width <= 0 || f.size.height <= 0)
         return;
-    Texture2D* tex = sprite_->getTexture();
-    float factor = Director::getInstance()->getContentScaleFactor();
-    const Rect& r = sprite_->getTextureRect();
-    float tw = float(tex->getPixelsWide()), th = float(tex->getPixelsHigh());
     float w = size_.width, h = size_.height;
-    // Node space (y up) to texture space (rows down).
-    auto uv = [&](float fx, float fy) {
-        return Vec2((r.origin.x + fx * r.size.width) * factor / tw,
-                    (r.origin.y + (1 - fy) * r.size.height) * factor / th);
-    };
-    float fx0 = f.getMinX(), fx1 = f.getMaxX(), fy0 = f.getMinY(), fy1 = f.getMaxY();
-    Color3B c(std::uint8_t(color.r * sprite_->getColor().r / 255),
-              std::uint8_t(color.g * sprite_->getColor().g / 255),
-              std::uint8_t(color.b * sprite_->getColor().b / 255));
-    Vec2 p[4] = {t.apply({fx0 * w, fy0 * h}), t.apply({fx1 * w, fy0 * h}), t.apply({fx1 * w, fy1 * h}),
-                 t.apply({fx0 * w, fy1 * h})};
-    Vec2 q[4] = {uv(fx0, fy0), uv(fx1, fy0), uv(fx1, fy1), uv(fx0, fy1)};
-    Renderer::Vertex v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i] = {p[i].x, p[i].y, c.r, c.g, c.b, opacity, q[i].x, q[i].y};
-    renderer.addQuad(tex, v);
+    auto [uv0, uv1] = sprite_->texCoords(f);
+    renderer.addRect(sprite_->getTexture(), t, Vec2(f.getMinX() * w, f.getMinY() * h),
+                     Vec2(f.getMaxX() * w, f.getMaxY() * h), uv0, uv1, color * sprite_->getColor(), opacity);
 }
 
 }  // namespace engine

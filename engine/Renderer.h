@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/AffineTransform.h"
 #include "engine/Color4B.h"
+#include "engine/Vec2.h"
 
 struct SDL_Renderer;
 
@@ -34,6 +36,20 @@ public:
     // Corners in order: bottom-left, bottom-right, top-right, top-left. A null texture draws the
     // colour alone.
     void addQuad(Texture2D* texture, const Vertex corners[4]);
+    // The axis-aligned rectangle with corners bottomLeft and topRight, mapped through t, in one
+    // colour; texture coordinates uv0 at bottomLeft and uv1 at topRight.
+    void addRect(Texture2D* texture, const AffineTransform& t, const Vec2& bottomLeft, const Vec2& topRight,
+                 const Vec2& uv0, const Vec2& uv1, const Color3B& c, std::uint8_t opacity) {
+        Vec2 bl = t.apply(bottomLeft), tr = t.apply(topRight);
+        Vec2 br = t.apply({topRight.x, bottomLeft.y}), tl = t.apply({bottomLeft.x, topRight.y});
+        const Vertex v[4] = {
+            {bl.x, bl.y, c.r, c.g, c.b, opacity, uv0.x, uv0.y},
+            {br.x, br.y, c.r, c.g, c.b, opacity, uv1.x, uv0.y},
+            {tr.x, tr.y, c.r, c.g, c.b, opacity, uv1.x, uv1.y},
+            {tl.x, tl.y, c.r, c.g, c.b, opacity, uv0.x, uv1.y},
+        };
+        addQuad(texture, v);
+    }
     // Submits what is pending.
     void flush();
     void end() { flush(); }

@@ -29,16 +29,14 @@ void Scheduler::schedule(const Callback& fn, void* target, float interval, unsig
                          bool paused, const std::string& key) {
     if (!paused_.count(target))
         paused_[target] = paused;
-    for (auto& e : entries_) {
-        if (e->alive && !e->isUpdate && e->target == target && e->key == key) {
-            e->fn = fn;
-            e->interval = interval;
-            e->repeat = repeat;
-            e->delay = delay;
-            e->elapsed = 0;
-            e->first = true;
-            return;
-        }
+    if (Entry* e = findTimer(target, key)) {
+        e->fn = fn;
+        e->interval = interval;
+        e->repeat = repeat;
+        e->delay = delay;
+        e->elapsed = 0;
+        e->first = true;
+        return;
     }
     auto e = std::make_shared<Entry>();
     e->fn = fn;
@@ -67,17 +65,20 @@ void Scheduler::scheduleUpdate(const Callback& fn, void* target, int priority, b
     sorted_ = false;
 }
 
-void Scheduler::unschedule(const std::string& key, void* target) {
+Scheduler::Entry* Scheduler::findTimer(void* target, const std::string& key) const {
     for (auto& e : entries_)
         if (e->alive && !e->isUpdate && e->target == target && e->key == key)
-            e->alive = false;
+            return e.get();
+    return nullptr;
+}
+
+void Scheduler::unschedule(const std::string& key, void* target) {
+    if (Entry* e = findTimer(target, key))
+        e->alive = false;
 }
 
 bool Scheduler::isScheduled(const std::string& key, void* target) const {
-    for (auto& e : entries_)
-        if (e->alive && !e->isUpdate && e->target == target && e->key == key)
-            return true;
-    return false;
+    return findTimer(target, key) != nullptr;
 }
 
 void Scheduler::unscheduleUpdate(void* target) {

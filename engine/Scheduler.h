@@ -51,6 +51,8 @@ public:
 
 private:
     struct Entry;
+    // The live timed callback of (target, key), or null.
+    Entry* findTimer(void* target, const std::string& key) const;
     std::vector<std::shared_ptr<Entry>> entries_;
     std::unordered_map<void*, bool> paused_;
     std::unordered_map<void*, Ref*> keepAlive_;

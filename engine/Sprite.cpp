@@ -65,28 +65,16 @@ void Sprite::setTextureRect(const Rect& rect) {
 void Sprite::draw(Renderer& renderer, const AffineTransform& t, std::uint8_t opacity, const Color3B& color) {
     if (size_.width <= 0 || size_.height <= 0 || opacity == 0)
         return;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    std::pair<Vec2, Vec2> uv;  // at the bottom-left and top-right corners
     if (texture_) {
-        float f = Director::getInstance()->getContentScaleFactor();
-        float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
-        u0 = rect_.origin.x * f / tw;
-        u1 = (rect_.origin.x + rect_.size.width) * f / tw;
-        v0 = rect_.origin.y * f / th;  // top of the shown part (texture rows run downwards)
-        v1 = (rect_.origin.y + rect_.size.height) * f / th;
+        uv = texCoords(Rect(0, 0, 1, 1));
         if (flipX_)
-            std::swap(u0, u1);
+            std::swap(uv.first.x, uv.second.x);
         if (flipY_)
-            std::swap(v0, v1);
+            std::swap(uv.first.y, uv.second.y);
     }
-    Vec2 p[4] = {t.apply({0, 0}), t.apply({size_.width, 0}), t.apply({size_.width, size_.height}),
-                 t.apply({0, size_.height})};
-    Renderer::Vertex v[4] = {
-        {p[0].x, p[0].y, color.r, color.g, color.b, opacity, u0, v1},
-        {p[1].x, p[1].y, color.r, color.g, color.b, opacity, u1, v1},
-        {p[2].x, p[2].y, color.r, color.g, color.b, opacity, u1, v0},
-        {p[3].x, p[3].y, color.r, color.g, color.b, opacity, u0, v0},
-    };
-    renderer.addQuad(texture_.get(), v);
+    renderer.addRect(texture_.get(), t, Vec2::ZERO, Vec2(size_.width, size_.height), uv.first, uv.second,
+                     color, opacity);
 }
 
 }  // namespace engine

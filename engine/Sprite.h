@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Rect.h"
 #include "engine/Texture2D.h"
@@ -31,6 +33,19 @@ public:
     const Rect& getTextureRect() const { return rect_; }
     // Offset of the shown picture inside the sprite (pictures are never trimmed: always 0, 0).
     Vec2 getOffsetPosition() const { return Vec2::ZERO; }
+
+    // Texture coordinates of the bottom-left and top-right corners of part, a rectangle of the
+    // shown picture in fractions (0..1) of its size (flips not applied). Needs a texture.
+    std::pair<Vec2, Vec2> texCoords(const Rect& part) const {
+        float f = Director::getInstance()->getContentScaleFactor();
+        float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
+        // Node space runs upwards, texture rows downwards.
+        auto at = [&](float fx, float fy) {
+            return Vec2((rect_.origin.x + fx * rect_.size.width) * f / tw,
+                        (rect_.origin.y + (1 - fy) * rect_.size.height) * f / th);
+        };
+        return {at(part.getMinX(), part.getMinY()), at(part.getMaxX(), part.getMaxY())};
+    }
 
     void setFlippedX(bool f) { flipX_ = f; }
     void setFlippedY(bool f) { flipY_ = f; }

@@ -4,6 +4,8 @@
 //                          and building the quads, with nothing submitted to a device.
 //   BM_EngineSubmitFrame   the same plus handing the quads to SDL_RenderGeometry (no waiting).
 //   BM_OffscreenFrameGL    a whole frame on the offscreen path, waiting until it is drawn.
+//   BM_DragOverBusyScene   one finger moving over that scene: a move event handed to the one
+//                          node listener that claimed the touch (another node listens too).
 // Run with SDL_VIDEODRIVER=offscreen; the label of each run names the renderer in use.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,8 @@
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Renderer.h"
@@ -152,6 +156,31 @@ BENCHMARK(BM_OffscreenFrameGL)
     ->UseRealTime()
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+
+void BM_DragOverBusyScene(benchmark::State& state) {
+    BusyFrame frame(false);
+    Director* d = Director::getInstance();
+    Scene* scene = d->getRunningScene();
+    int moves = 0;
+    auto dragger = EventListenerTouchOneByOne::create();
+    dragger->onTouchBegan = [](Touch*, Event*) { return true; };
+    dragger->onTouchMoved = [&moves](Touch*, Event*) { ++moves; };
+    auto other = EventListenerTouchOneByOne::create();
+    other->onTouchBegan = [](Touch*, Event*) { return false; };
+    EventDispatcher* input = d->getEventDispatcher();
+    input->addEventListenerWithSceneGraphPriority(dragger, scene->getChildren().back());
+    input->addEventListenerWithSceneGraphPriority(other, scene);
+    input->dispatchTouchBegan(0, Vec2(10, 10));
+    float x = 10;
+    for (auto _ : state) {
+        x = x > 300 ? 10 : x + 1;
+        input->dispatchTouchMoved(0, Vec2(x, 10));
+    }
+    input->dispatchTouchEnded(0, Vec2(x, 10));
+    benchmark::DoNotOptimize(moves);
+    state.SetLabel(frame.label());
+}
+BENCHMARK(BM_DragOverBusyScene)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/FileUtils.h"
 
@@ -58,5 +59,36 @@ TEST(FileUtils, WritablePathFollowsXdgDataHome) {
     std::string w = engine::FileUtils::getInstance()->getWritablePath();
     EXPECT_EQ(w, (dir / "mimbo-kid/").string());
     EXPECT_TRUE(fs::is_directory(w));
+    fs::remove_all(dir);
+}
+
+TEST(FileUtils, RelativeWritableDirIsReadBackThereAndNotFromTheAssets) {
+    fs::path dir = makeTempDir();
+    writeText(dir / "assets/save/settings.txt", "shipped");
+    writeText(dir / "save/settings.txt", "mine");
+    fs::path before = fs::current_path();
+    fs::current_path(dir);
+    auto* fu = engine::FileUtils::getInstance();
+    fu->setAssetRoot((dir / "assets").string());
+    fu->setWritablePath("save");
+    std::string w = fu->getWritablePath();
+    fs::current_path(before);
+    EXPECT_EQ(w, (dir / "save/").string());
+    EXPECT_EQ(fu->getStringFromFile(w + "settings.txt"), "mine");
+    fs::remove_all(dir);
+}
+
+TEST(FileUtils, FailedFlushClosesTheFileAndReportsFailure) {
+    fs::path dir = makeTempDir();
+    std::string path = (dir / "save.txt").string();
+    // A temporary that cannot be flushed: fsync fails on /dev/null.
+    fs::create_symlink("/dev/null", path + ".tmp");
+    auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    auto before = openFiles();
+    EXPECT_FALSE(engine::FileUtils::writeFileAtomically(path, std::string("text")));
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_FALSE(fs::exists(path));
     fs::remove_all(dir);
 }

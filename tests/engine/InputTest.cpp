@@ -128,6 +128,34 @@ TEST_F(InputTest, ListenerMayRemoveItselfOrItsNodeWhileHandling) {
     EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
 }
 
+TEST_F(InputTest, ListenerThatLeftWhileHoldingATouchDoesNotHearTheEndOfALaterOne) {
+    // Leaves while answering its first touch; leaves while a touch it claimed is down.
+    for (bool selfRemoval : {true, false}) {
+        SCOPED_TRACE(selfRemoval ? "removed in began" : "removed while down");
+        log.clear();
+        bool first = true;
+        auto l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&](Touch*, Event*) {
+            log.push_back("began");
+            if (!first)
+                return false;
+            first = false;
+            if (selfRemoval)
+                dispatcher()->removeEventListener(l);
+            return true;
+        };
+        l->onTouchEnded = [&](Touch*, Event*) { log.push_back("ended"); };
+        dispatcher()->addEventListenerWithFixedPriority(l, 1);
+        dispatcher()->dispatchTouchBegan(0, Vec2(1, 1));
+        dispatcher()->removeEventListener(l);
+        dispatcher()->dispatchTouchEnded(0, Vec2(1, 1));
+        dispatcher()->addEventListenerWithFixedPriority(l, 1);
+        dispatcher()->tap(Vec2(2, 2));  // declined
+        EXPECT_EQ(log, (std::vector<std::string>{"began", "began"}));
+        dispatcher()->removeEventListener(l);
+    }
+}
+
 TEST_F(InputTest, KeyListenerGetsTheBackKeyAsCodeSix) {
     RefPtr<Node> n = Node::create();
     scene->addChild(n);

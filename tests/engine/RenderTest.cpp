@@ -74,6 +74,13 @@ TEST_F(RenderTest, SpritesLandWhereDesignUnitsSayWithTheirTransform) {
     EXPECT_EQ(pixel(200, 134 + 30), kBlue);  // below its bottom edge
     EXPECT_EQ(pixel(10, 10), kBlue);
 
+    s->setFlippedX(true);  // mirrored in place
+    frame();
+    EXPECT_EQ(pixel(200 - 30, 134), kGreen);
+    EXPECT_EQ(pixel(200 + 30, 134), kRed);
+    EXPECT_EQ(pixel(200 + 60, 134), kBlue);
+    s->setFlippedX(false);
+
     s->setRotation(90);  // clockwise: the left half now points up
     s->setScale(2);
     frame();

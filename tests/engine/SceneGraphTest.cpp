@@ -64,7 +64,9 @@ TEST(SceneGraphTest, ParentOwnsChildrenAndRemovalReleasesThem) {
     RefPtr<Node> other = Node::create();
     parent->addChild(again);
     other->addChild(again);
+    other->addChild(again, 0, "elsewhere");
     EXPECT_EQ(again->getParent(), parent.get());
+    EXPECT_EQ(again->getName(), "");  // a refused add changes nothing
 }
 
 TEST(SceneGraphTest, EnterAndExitHooksFollowTheRunningScene) {
