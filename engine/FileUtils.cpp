@@ -191,4 +191,20 @@ bool FileUtils::createDirectories(const std::string& dir) {
     return true;
 }
 
+std::string FileUtils::moveAside(const std::string& path, std::string& error) {
+    std::error_code ec;
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = path + ".damaged-" + std::to_string(n);
+        if (!fs::exists(aside, ec))
+            break;
+    }
+    fs::rename(path, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    return aside;
+}
+
 }  // namespace engine

@@ -44,6 +44,10 @@ public:
 
     static bool createDirectories(const std::string& dir);
 
+    // Renames a damaged file to the first free "<path>.damaged-<n>", keeping it for inspection.
+    // Answers the new path, or an empty one with the reason in `error`.
+    static std::string moveAside(const std::string& path, std::string& error);
+
     // Back to the start-up state (for tests that need a second life in one process).
     static void resetForTests();
 

@@ -187,16 +187,11 @@ void UserDefault::load() {
         values_ = std::move(values);
         return;
     }
-    std::string aside;
-    for (int n = 1;; ++n) {
-        aside = path_ + ".damaged-" + std::to_string(n);
-        if (!fs::exists(aside, ec))
-            break;
-    }
-    fs::rename(path_, aside, ec);
-    if (ec) {
+    std::string error;
+    const std::string aside = FileUtils::moveAside(path_, error);
+    if (aside.empty()) {
         Log::write("settings file %s is damaged (%s) and cannot be moved aside (%s); starting from defaults",
-                   path_.c_str(), reason.c_str(), ec.message().c_str());
+                   path_.c_str(), reason.c_str(), error.c_str());
     } else {
         Log::write("settings file %s is damaged (%s); moved it to %s, starting from defaults", path_.c_str(),
                    reason.c_str(), aside.c_str());

@@ -58,16 +58,11 @@ void Sqlite3Helper::openConnection(const std::string& name) {
         // be saved again.
         sqlite3_close(handle_);
         handle_ = nullptr;
-        std::string aside;
-        for (int n = 1;; ++n) {
-            aside = path + ".damaged-" + std::to_string(n);
-            if (!fs::exists(aside, ec))
-                break;
-        }
-        fs::rename(path, aside, ec);
-        if (ec)
+        std::string error;
+        const std::string aside = engine::FileUtils::moveAside(path, error);
+        if (aside.empty())
             MLOG("%s is not a database and cannot be moved aside (%s); starting an empty one", path.c_str(),
-                 ec.message().c_str());
+                 error.c_str());
         else
             MLOG("%s is not a database; moved it to %s", path.c_str(), aside.c_str());
         engine::FileUtils::writeFileAtomically(path, "", 0);
