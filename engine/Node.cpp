@@ -60,7 +60,13 @@ void Node::addChild(Node* child, int localZOrder) {
 }
 
 bool Node::canAdopt(const Node* child) const {
-    return child && child != this && !child->parent_;
+    if (!child || child->parent_)
+        return false;
+    // A node without a parent may still be the root above this one.
+    for (const Node* n = this; n; n = n->parent_)
+        if (n == child)
+            return false;
+    return true;
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {

@@ -67,6 +67,10 @@ TEST(SceneGraphTest, ParentOwnsChildrenAndRemovalReleasesThem) {
     other->addChild(again, 0, "elsewhere");
     EXPECT_EQ(again->getParent(), parent.get());
     EXPECT_EQ(again->getName(), "");  // a refused add changes nothing
+    // Nor can a node adopt the root of its own tree: drawing would never end.
+    again->addChild(parent);
+    EXPECT_EQ(parent->getParent(), nullptr);
+    EXPECT_EQ(again->getChildrenCount(), 0u);
 }
 
 TEST(SceneGraphTest, EnterAndExitHooksFollowTheRunningScene) {
