@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Size.h"
+#include "engine/system/Size.h"
 
 namespace app {
 

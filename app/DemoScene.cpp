@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/FileUtils.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/Menu.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
-#include "engine/Touch.h"
-#include "engine/VisibleRect.h"
+#include "engine/actions/Actions.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/VisibleRect.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
 
 using namespace engine;
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/Label.h"
-#include "engine/MenuItemImage.h"
-#include "engine/ProgressTimer.h"
-#include "engine/Scene.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
 
 namespace app {
 

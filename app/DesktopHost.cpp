@@ -8,12 +8,12 @@
 
 #include "BuildSettings.h"
 #include "app/DemoScene.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/UserDefault.h"
-#include "engine/View.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
+#include "engine/system/UserDefault.h"
 
 using namespace engine;
 

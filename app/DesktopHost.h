@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
-#include "engine/ApplicationListener.h"
+#include "engine/scene/ApplicationListener.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Size.h"
+#include "engine/system/Size.h"
 
 namespace app {
 

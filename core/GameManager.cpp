@@ -5,7 +5,7 @@
 
 #include "BuildSettings.h"
 #include "core/MatrixManager.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "services/GoogleAnalyticsHelper.h"
 #include "services/PlayServicesUtil.h"
 #include "storage/Base64.h"

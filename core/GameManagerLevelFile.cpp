@@ -1,9 +1,9 @@
 // The level file reader of GameManager: level text -> checked level -> game state, with the
 // random cells filled in pairs.
 #include "core/GameManager.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
+#include "engine/system/Random.h"
 #include "storage/LevelFile.h"
 
 bool GameManager::readJsonFile(const std::string& path) {

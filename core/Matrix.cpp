@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/system/Log.h"
+#include "engine/system/Random.h"
 
 Matrix::Matrix() {
     GameManager* game = GameManager::getInstance();

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/GameManager.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 MatrixManager* MatrixManager::getInstance() {
     // Lives for the whole run, never destroyed.

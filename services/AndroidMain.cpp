@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "services/HostBridge.h"
 #include "services/JniHostBridge.h"
 #include "services/JniUtil.h"

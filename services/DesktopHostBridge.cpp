@@ -14,8 +14,8 @@
 #include <rapidjson/writer.h>
 
 #include "BuildSettings.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "engine/AudioEngine.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/system/Log.h"
 #include "storage/DBHelper.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "services/StateManager.h"
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 std::unique_ptr<GameServices> StateManager::sGameServices;
 

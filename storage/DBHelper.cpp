@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/UserDefault.h"
+#include "engine/system/UserDefault.h"
 
 namespace {
 engine::UserDefault* store() {

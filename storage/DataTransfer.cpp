@@ -1,6 +1,6 @@
 #include "storage/DataTransfer.h"
 
-#include "engine/HttpClient.h"
+#include "engine/net/HttpClient.h"
 #include "storage/DataTransferDelegate.h"
 
 engine::RefPtr<DataTransfer> DataTransfer::create(const std::string& url) {

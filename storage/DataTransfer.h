@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Ref.h"
-#include "engine/RefPtr.h"
+#include "engine/system/Ref.h"
+#include "engine/system/RefPtr.h"
 
 namespace engine {
 class HttpClient;

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "BuildSettings.h"
-#include "engine/HttpClient.h"
-#include "engine/Log.h"
-#include "engine/RefPtr.h"
+#include "engine/net/HttpClient.h"
+#include "engine/system/Log.h"
+#include "engine/system/RefPtr.h"
 #include "services/HostBridge.h"
 #include "storage/DBHelper.h"
 #include "storage/DataHelper.h"

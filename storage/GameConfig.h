@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/system/Ref.h"
 
 namespace engine {
 class HttpClient;

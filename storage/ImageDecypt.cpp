@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/TextureCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
 
 namespace pelm::idea {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "BuildSettings.h"
-#include "engine/RefPtr.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Sprite.h"
+#include "engine/system/RefPtr.h"
 
 namespace pelm::idea {
 

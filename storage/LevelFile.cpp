@@ -6,7 +6,7 @@
 
 #include <cctype>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "storage/DataHelper.h"
 #include "storage/RijndaelHelper.h"
 

@@ -1,7 +1,7 @@
 #include "storage/MapDataTransferDelegate.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
 #include "storage/GameConfig.h"
 #include "storage/LevelFile.h"
 #include "storage/MapLoader.h"

@@ -1,6 +1,6 @@
 #include "storage/MapLoader.h"
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "storage/DataTransfer.h"
 #include "storage/GameConfig.h"
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "storage/DBHelper.h"
 #include "storage/Sqlite3Helper.h"
 

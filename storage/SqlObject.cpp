@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 // A list's entries up to its end marker (a null name or -1); the first entry is always taken.

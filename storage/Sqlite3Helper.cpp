@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
 
 namespace fs = std::filesystem;
 

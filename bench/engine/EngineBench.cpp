@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
-#include "engine/View.h"
+#include "engine/actions/Actions.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 

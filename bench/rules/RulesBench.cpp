@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/MatrixManager.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/system/Log.h"
+#include "engine/system/Random.h"
 
 namespace {
 

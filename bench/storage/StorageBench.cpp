@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/UserDefault.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
+#include "engine/system/UserDefault.h"
 #include "storage/DBHelper.h"
 #include "storage/DataHelper.h"
 #include "storage/LevelFile.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
 #include "fuzz/storage/FuzzCheck.h"
 #include "storage/GameConfig.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "fuzz/storage/FuzzCheck.h"
 #include "storage/LevelFile.h"
 #include "storage/RijndaelHelper.h"

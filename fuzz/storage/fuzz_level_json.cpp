@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "fuzz/storage/FuzzCheck.h"
 #include "storage/LevelFile.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "engine/UserDefault.h"
+#include "engine/system/UserDefault.h"
 #include "fuzz/storage/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

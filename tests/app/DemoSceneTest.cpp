@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/DemoScene.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Menu.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Menu.h"
 
 using namespace engine;
 

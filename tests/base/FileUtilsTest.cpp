@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/FileUtils.h"
+#include "engine/system/FileUtils.h"
 
 namespace fs = std::filesystem;
 

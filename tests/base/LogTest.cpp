@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/LogCapture.h"
+#include "engine/system/Log.h"
+#include "engine/system/LogCapture.h"
 
 TEST(Log, CaptureCollectsFormattedLinesAndRestoresPreviousSink) {
     engine::LogCapture outer;

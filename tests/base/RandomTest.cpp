@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Random.h"
+#include "engine/system/Random.h"
 
 TEST(Random, FedValuesComeFirstInOrderThenTheLibrary) {
     engine::Random::feed({7, 1u << 31, 42});

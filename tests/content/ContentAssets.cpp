@@ -4,8 +4,8 @@
 #include <map>
 #include <utility>
 
-#include "engine/FileUtils.h"
-#include "engine/TextureCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/system/FileUtils.h"
 
 namespace contenttest {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/RefPtr.h"
-#include "engine/Texture2D.h"
+#include "engine/render/Texture2D.h"
+#include "engine/system/RefPtr.h"
 
 // What the content tests know about the devices the game runs on, independent of the tools that
 // make the content: the profile table (directory, pixel bound, design size), the start-up rule that

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ContentAssets.h"
-#include "engine/FileUtils.h"
-#include "engine/TextureCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/system/FileUtils.h"
 #include "storage/ImageDecypt.h"
 
 using namespace contenttest;

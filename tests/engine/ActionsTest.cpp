@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/ProgressTimer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 

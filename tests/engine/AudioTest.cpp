@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/LogCapture.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/LogCapture.h"
 
 using namespace engine;
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "TestImages.h"
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
-#include "engine/TextureCache.h"
-#include "engine/VisibleRect.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/VisibleRect.h"
 
 using namespace engine;
 

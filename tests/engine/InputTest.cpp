@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerKeyboard.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
-#include "engine/MenuItemToggle.h"
-#include "engine/Scene.h"
-#include "engine/TextureCache.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/MenuItemToggle.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 

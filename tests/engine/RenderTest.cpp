@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/ProgressTimer.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
-#include "engine/View.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/system/FileUtils.h"
 
 using namespace engine;
 

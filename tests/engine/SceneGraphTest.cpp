@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "engine/FileUtils.h"
-#include "engine/Texture2D.h"
+#include "engine/render/Texture2D.h"
+#include "engine/system/FileUtils.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 
 namespace enginetest {
 

@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "TestImages.h"
-#include "engine/FileUtils.h"
-#include "engine/LogCapture.h"
-#include "engine/TextureCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/LogCapture.h"
 
 using namespace engine;
 

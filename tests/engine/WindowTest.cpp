@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "engine/ApplicationListener.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerKeyboard.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
-#include "engine/View.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/render/View.h"
+#include "engine/scene/ApplicationListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/HttpClient.h"
+#include "engine/net/HttpClient.h"
 #include "tests/http/TestHttpServer.h"
 
 using engine::HttpClient;

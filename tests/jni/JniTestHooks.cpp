@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/LogCapture.h"
+#include "engine/system/LogCapture.h"
 #include "services/GameServices.h"
 #include "services/GoogleAnalyticsHelper.h"
 #include "services/HostBridge.h"

@@ -4,8 +4,8 @@
 
 #include "core/GameManager.h"
 #include "core/Matrix.h"
-#include "engine/LogCapture.h"
-#include "engine/Random.h"
+#include "engine/system/LogCapture.h"
+#include "engine/system/Random.h"
 #include "tests/rules/BoardText.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/MatrixManager.h"
-#include "engine/LogCapture.h"
+#include "engine/system/LogCapture.h"
 #include "tests/rules/BoardText.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "core/MatrixManager.h"
-#include "engine/Random.h"
+#include "engine/system/Random.h"
 #include "tests/rules/BoardText.h"
 #include "tests/rules/RouteReference.h"
 

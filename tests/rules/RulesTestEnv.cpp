@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/FileUtils.h"
-#include "engine/UserDefault.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/UserDefault.h"
 #include "storage/MapManager.h"
 #include "tests/http/TestHttpServer.h"
 

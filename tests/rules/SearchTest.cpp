@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MatrixManager.h"
-#include "engine/LogCapture.h"
+#include "engine/system/LogCapture.h"
 #include "tests/rules/BoardText.h"
 
 namespace {

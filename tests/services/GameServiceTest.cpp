@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/LogCapture.h"
+#include "engine/system/LogCapture.h"
 #include "services/GameServices.h"
 #include "services/PlayServicesUtil.h"
 #include "services/StateManager.h"

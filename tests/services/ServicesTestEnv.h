@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/HttpClient.h"
-#include "engine/LogCapture.h"
-#include "engine/UserDefault.h"
+#include "engine/net/HttpClient.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/LogCapture.h"
+#include "engine/system/UserDefault.h"
 #include "services/HostBridge.h"
 #include "tests/http/TestHttpServer.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ServicesTestEnv.h"
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 #include "services/SoundManager.h"
 #include "storage/DBHelper.h"
 

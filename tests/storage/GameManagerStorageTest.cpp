@@ -10,8 +10,8 @@
 
 #include "BuildSettings.h"
 #include "core/GameManager.h"
-#include "engine/LogCapture.h"
-#include "engine/Random.h"
+#include "engine/system/LogCapture.h"
+#include "engine/system/Random.h"
 #include "services/DesktopHostBridge.h"
 #include "services/StateManager.h"
 #include "storage/DBHelper.h"

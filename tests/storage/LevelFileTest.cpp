@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/LogCapture.h"
+#include "engine/system/LogCapture.h"
 #include "storage/LevelFile.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/LogCapture.h"
+#include "engine/system/LogCapture.h"
 #include "storage/DBHelper.h"
 #include "storage/MapManager.h"
 #include "tests/storage/TestDir.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/LogCapture.h"
+#include "engine/system/LogCapture.h"
 #include "storage/Sqlite3Helper.h"
 #include "tests/storage/TestDir.h"
 

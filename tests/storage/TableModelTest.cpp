@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/LogCapture.h"
+#include "engine/system/LogCapture.h"
 #include "storage/SqlObject.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/FileUtils.h"
-#include "engine/UserDefault.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/UserDefault.h"
 #include "storage/MapManager.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/LogCapture.h"
-#include "engine/UserDefault.h"
+#include "engine/system/LogCapture.h"
+#include "engine/system/UserDefault.h"
 #include "tests/storage/TestDir.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "engine/UserDefault.h"
+#include "engine/system/UserDefault.h"
 #include "storage/Base64.h"
 #include "storage/DBHelper.h"
 #include "storage/DataHelper.h"

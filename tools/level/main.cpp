@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
 #include "storage/ImageDecypt.h"
 #include "storage/LevelFile.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
 #include "tools/solver/LevelSolver.h"
 
 namespace {

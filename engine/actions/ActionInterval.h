@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+// An action spread over a duration: each step maps the elapsed time to a progress t in [0, 1]
+// and calls update(t). Subclass it and override update for a custom per-step change.
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool initWithDuration(float duration);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return elapsed_ >= duration_ && started_; }
+    double getElapsed() const { return elapsed_; }
+
+protected:
+    ActionInterval() = default;
+    double elapsed_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace engine

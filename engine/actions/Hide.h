@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+// Makes the target invisible.
+class Hide : public ActionInstant {
+public:
+    static RefPtr<Hide> create();
+    void update(float t) override;
+};
+
+}  // namespace engine

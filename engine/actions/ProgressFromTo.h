@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/actions/ActionInterval.h"
+
+namespace engine {
+
+// Changes a ProgressTimer's percentage from one value to another.
+class ProgressFromTo : public ActionInterval {
+public:
+    static RefPtr<ProgressFromTo> create(float duration, float fromPercentage, float toPercentage);
+    void update(float t) override;
+
+protected:
+    float from_ = 0, to_ = 0;
+};
+
+}  // namespace engine

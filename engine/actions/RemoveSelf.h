@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+// Removes the target from its parent.
+class RemoveSelf : public ActionInstant {
+public:
+    static RefPtr<RemoveSelf> create(bool cleanup = true);
+    void update(float t) override;
+
+private:
+    bool cleanup_ = true;
+};
+
+}  // namespace engine

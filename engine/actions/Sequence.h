@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/actions/ActionInterval.h"
+
+namespace engine {
+
+// Runs actions one after another; its duration is the sum of theirs. A step that crosses the
+// end of one action finishes it and carries the rest of the time into the next.
+class Sequence : public ActionInterval {
+public:
+    static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
+    template <typename... A>
+    static RefPtr<Sequence> create(const RefPtr<A>&... actions) {
+        return create(std::vector<RefPtr<FiniteTimeAction>>{RefPtr<FiniteTimeAction>(actions)...});
+    }
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+
+private:
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    size_t current_ = 0;
+    bool currentStarted_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+// Makes the target visible.
+class Show : public ActionInstant {
+public:
+    static RefPtr<Show> create();
+    void update(float t) override;
+};
+
+}  // namespace engine

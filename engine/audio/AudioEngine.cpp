@@ -1,0 +1,400 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
+
+namespace engine {
+
+// What plays the sounds. Paths given here are full paths.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual bool isSilent() const = 0;
+    virtual bool preload(const std::string& path) = 0;
+    virtual void unload(const std::string& path) = 0;
+    virtual int play(const std::string& path, bool loop, float pitch, float pan, float gain,
+                     float volume) = 0;
+    virtual void stop(int id) = 0;
+    virtual void stopAll() = 0;
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
+    virtual void setEffectsVolume(float v) = 0;
+    virtual bool preloadMusic(const std::string& path) = 0;
+    virtual bool playMusic(const std::string& path, bool loop, float volume) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual void setMusicVolume(float v) = 0;
+    // True once a started music has played to its end.
+    virtual bool musicEnded() const = 0;
+};
+
+namespace {
+
+// Plays nothing; ids count up.
+class SilentBackend : public AudioBackend {
+public:
+    bool isSilent() const override { return true; }
+    bool preload(const std::string&) override { return true; }
+    void unload(const std::string&) override {}
+    int play(const std::string&, bool, float, float, float, float) override { return ++lastId_; }
+    void stop(int) override {}
+    void stopAll() override {}
+    void pauseAll() override {}
+    void resumeAll() override {}
+    void setEffectsVolume(float) override {}
+    bool preloadMusic(const std::string&) override { return true; }
+    bool playMusic(const std::string&, bool, float) override { return true; }
+    void stopMusic() override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void setMusicVolume(float) override {}
+    bool musicEnded() const override { return false; }
+
+private:
+    int lastId_ = 0;
+};
+
+int mixVolume(float v) {
+    return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
+
+// SDL_mixer: effects as chunks (a re-sampled copy per pitch), one music stream.
+class MixerBackend : public AudioBackend {
+public:
+    static std::unique_ptr<MixerBackend> open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            MLOG("engine: no audio (%s); sound is silent", SDL_GetError());
+            return nullptr;
+        }
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            MLOG("engine: no audio device (%s); sound is silent", Mix_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
+        Mix_AllocateChannels(16);
+        return std::unique_ptr<MixerBackend>(new MixerBackend);
+    }
+
+    ~MixerBackend() override {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& [path, m] : musics_)
+            Mix_FreeMusic(m);
+        for (auto& [k, c] : chunks_)
+            Mix_FreeChunk(c);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool isSilent() const override { return false; }
+
+    bool preload(const std::string& path) override { return chunk(path, 1) != nullptr; }
+
+    void unload(const std::string& path) override {
+        for (auto it = chunks_.begin(); it != chunks_.end();) {
+            if (it->first.first == path) {
+                for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+                    if (Mix_GetChunk(ch) == it->second)
+                        Mix_HaltChannel(ch);
+                Mix_FreeChunk(it->second);
+                it = chunks_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    int play(const std::string& path, bool loop, float pitch, float pan, float gain, float volume) override {
+        Mix_Chunk* c = chunk(path, pitch);
+        if (!c)
+            return -1;
+        int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        if (ch < 0)
+            return -1;
+        Mix_Volume(ch, mixVolume(gain * volume));
+        float p = std::clamp(pan, -1.f, 1.f);
+        Mix_SetPanning(ch, std::uint8_t(std::lround(255 * std::min(1.f, 1 - p))),
+                       std::uint8_t(std::lround(255 * std::min(1.f, 1 + p))));
+        return ch;
+    }
+
+    void stop(int id) override {
+        if (id >= 0)
+            Mix_HaltChannel(id);
+    }
+    void stopAll() override { Mix_HaltChannel(-1); }
+    void pauseAll() override { Mix_Pause(-1); }
+    void resumeAll() override { Mix_Resume(-1); }
+    void setEffectsVolume(float v) override { Mix_Volume(-1, mixVolume(v)); }
+
+    bool preloadMusic(const std::string& path) override { return music(path) != nullptr; }
+
+    bool playMusic(const std::string& path, bool loop, float volume) override {
+        Mix_HaltMusic();
+        Mix_Music* m = music(path);
+        if (!m)
+            return false;
+        Mix_VolumeMusic(mixVolume(volume));
+        if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
+            MLOG("engine: cannot play music %s (%s)", path.c_str(), Mix_GetError());
+            return false;
+        }
+        return true;
+    }
+    void stopMusic() override { Mix_HaltMusic(); }
+    void pauseMusic() override { Mix_PauseMusic(); }
+    void resumeMusic() override { Mix_ResumeMusic(); }
+    void setMusicVolume(float v) override { Mix_VolumeMusic(mixVolume(v)); }
+    bool musicEnded() const override { return !Mix_PlayingMusic(); }
+
+private:
+    MixerBackend() = default;
+
+    // Musics stay open once loaded: a game switches between two of them again and again.
+    Mix_Music* music(const std::string& path) {
+        auto it = musics_.find(path);
+        if (it != musics_.end())
+            return it->second;
+        Mix_Music* m = Mix_LoadMUS(path.c_str());
+        if (!m) {
+            MLOG("engine: cannot load music %s (%s)", path.c_str(), Mix_GetError());
+            return nullptr;
+        }
+        musics_[path] = m;
+        return m;
+    }
+
+    Mix_Chunk* chunk(const std::string& path, float pitch) {
+        int pitchKey = int(std::lround(pitch * 1000));
+        if (pitchKey <= 0)
+            pitchKey = 1000;
+        auto key = std::make_pair(path, pitchKey);
+        auto it = chunks_.find(key);
+        if (it != chunks_.end())
+            return it->second;
+        Mix_Chunk* c = nullptr;
+        if (pitchKey == 1000) {
+            c = Mix_LoadWAV(path.c_str());
+            if (!c)
+                MLOG("engine: cannot load sound %s (%s)", path.c_str(), Mix_GetError());
+        } else if (Mix_Chunk* base = chunk(path, 1)) {
+            c = resampled(base, float(pitchKey) / 1000.f);
+        }
+        if (c)
+            chunks_[key] = c;
+        return c;
+    }
+
+    // A copy played faster (pitch > 1) or slower, by linear interpolation of 16-bit frames.
+    static Mix_Chunk* resampled(const Mix_Chunk* base, float pitch) {
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&freq, &format, &channels);
+        if (format != AUDIO_S16SYS || channels <= 0)
+            return nullptr;
+        size_t frames = base->alen / (2 * size_t(channels));
+        size_t outFrames = size_t(double(frames) / pitch);
+        if (outFrames == 0)
+            return nullptr;
+        auto* out = static_cast<Sint16*>(SDL_malloc(outFrames * size_t(channels) * 2));
+        if (!out)
+            return nullptr;
+        const auto* in = reinterpret_cast<const Sint16*>(base->abuf);
+        for (size_t i = 0; i < outFrames; ++i) {
+            double pos = double(i) * pitch;
+            size_t i0 = std::min(frames - 1, size_t(pos));
+            size_t i1 = std::min(frames - 1, i0 + 1);
+            double f = pos - double(i0);
+            for (int c = 0; c < channels; ++c)
+                out[i * size_t(channels) + size_t(c)] =
+                    Sint16(in[i0 * size_t(channels) + size_t(c)] * (1 - f) +
+                           in[i1 * size_t(channels) + size_t(c)] * f);
+        }
+        Mix_Chunk* c =
+            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), Uint32(outFrames * size_t(channels) * 2));
+        if (c)
+            c->allocated = 1;  // Mix_FreeChunk frees the samples too
+        else
+            SDL_free(out);
+        return c;
+    }
+
+    std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Music*> musics_;
+};
+
+constexpr size_t kMaxRecorded = 4096;
+
+AudioRequest request(AudioRequest::Kind kind, const std::string& path = {}) {
+    AudioRequest r;
+    r.kind = kind;
+    r.path = path;
+    return r;
+}
+
+}  // namespace
+
+AudioEngine* AudioEngine::getInstance() {
+    static AudioEngine* instance = new AudioEngine;  // lives until the process ends
+    return instance;
+}
+
+AudioEngine::AudioEngine() = default;
+AudioEngine::~AudioEngine() = default;
+
+AudioBackend& AudioEngine::backend() {
+    if (!backend_) {
+        if (!forceSilent_)
+            backend_ = MixerBackend::open();
+        if (!backend_)
+            backend_ = std::make_unique<SilentBackend>();
+    }
+    return *backend_;
+}
+
+void AudioEngine::useSilentBackend() {
+    forceSilent_ = true;
+    if (backend_ && !backend_->isSilent())
+        backend_.reset();
+}
+
+bool AudioEngine::isSilent() {
+    return backend().isSilent();
+}
+
+void AudioEngine::record(AudioRequest r) {
+    if (recorded_.size() >= kMaxRecorded)
+        recorded_.erase(recorded_.begin(), recorded_.begin() + kMaxRecorded / 2);
+    recorded_.push_back(std::move(r));
+}
+
+namespace {
+std::string fullPath(const std::string& path, const char* what) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty())
+        MLOG("engine: %s not found: %s", what, path.c_str());
+    return full;
+}
+}  // namespace
+
+void AudioEngine::preloadEffect(const std::string& path) {
+    record(request(AudioRequest::Kind::PreloadEffect, path));
+    std::string full = fullPath(path, "sound");
+    if (!full.empty())
+        backend().preload(full);
+}
+
+void AudioEngine::unloadEffect(const std::string& path) {
+    record(request(AudioRequest::Kind::UnloadEffect, path));
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (!full.empty())
+        backend().unload(full);
+}
+
+int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    std::string full = fullPath(path, "sound");
+    int id = full.empty() ? -1 : backend().play(full, loop, pitch, pan, gain, effectsVolume_);
+    AudioRequest r = request(AudioRequest::Kind::PlayEffect, path);
+    r.loop = loop;
+    r.pitch = pitch;
+    r.pan = pan;
+    r.gain = gain;
+    r.volume = effectsVolume_;
+    r.id = id;
+    record(r);
+    return id;
+}
+
+void AudioEngine::stopEffect(int id) {
+    AudioRequest r = request(AudioRequest::Kind::StopEffect);
+    r.id = id;
+    record(r);
+    backend().stop(id);
+}
+
+void AudioEngine::stopAllEffects() {
+    record(request(AudioRequest::Kind::StopAllEffects));
+    backend().stopAll();
+}
+
+void AudioEngine::pauseAllEffects() {
+    record(request(AudioRequest::Kind::PauseAllEffects));
+    backend().pauseAll();
+}
+
+void AudioEngine::resumeAllEffects() {
+    record(request(AudioRequest::Kind::ResumeAllEffects));
+    backend().resumeAll();
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = std::clamp(volume, 0.f, 1.f);
+    AudioRequest r = request(AudioRequest::Kind::EffectsVolume);
+    r.volume = effectsVolume_;
+    record(r);
+    backend().setEffectsVolume(effectsVolume_);
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& path) {
+    record(request(AudioRequest::Kind::PreloadMusic, path));
+    std::string full = fullPath(path, "music");
+    if (!full.empty())
+        backend().preloadMusic(full);
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    AudioRequest r = request(AudioRequest::Kind::PlayMusic, path);
+    r.loop = loop;
+    r.volume = musicVolume_;
+    record(r);
+    std::string full = fullPath(path, "music");
+    musicPlaying_ = !full.empty() && backend().playMusic(full, loop, musicVolume_);
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    record(request(AudioRequest::Kind::StopMusic));
+    backend().stopMusic();
+    musicPlaying_ = false;
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    record(request(AudioRequest::Kind::PauseMusic));
+    backend().pauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    record(request(AudioRequest::Kind::ResumeMusic));
+    backend().resumeMusic();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.f, 1.f);
+    AudioRequest r = request(AudioRequest::Kind::MusicVolume);
+    r.volume = musicVolume_;
+    record(r);
+    backend().setMusicVolume(musicVolume_);
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() {
+    if (musicPlaying_ && backend_ && backend_->musicEnded())
+        musicPlaying_ = false;
+    return musicPlaying_;
+}
+
+void AudioEngine::end() {
+    backend_.reset();
+    musicPlaying_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioRequest.h"
+
+namespace engine {
+
+class AudioBackend;
+
+// Sound effects and one background music. Paths are looked up through FileUtils. The SDL_mixer
+// backend is used when an audio device opens; otherwise (or when forced) a silent backend that
+// plays nothing. Every request is recorded (the most recent ones) so tests can check it.
+class AudioEngine {
+public:
+    static AudioEngine* getInstance();
+
+    // Switches to the silent backend for the rest of the run (headless runs, tests).
+    void useSilentBackend();
+    bool isSilent();
+
+    void preloadEffect(const std::string& path);
+    void unloadEffect(const std::string& path);
+    // Plays an effect once (or looping) with pitch (1 = as recorded), pan (-1 left .. 1 right)
+    // and gain (0..1). Answers an id for stopEffect, or -1 when the file is missing or unplayable.
+    int playEffect(const std::string& path, bool loop = false, float pitch = 1, float pan = 0,
+                   float gain = 1);
+    void stopEffect(int id);
+    void stopAllEffects();
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void setEffectsVolume(float volume);  // 0..1
+    float getEffectsVolume() const { return effectsVolume_; }
+
+    // Opens a music ahead of time so starting it later reads nothing from disk. Opened musics stay
+    // open until end().
+    void preloadBackgroundMusic(const std::string& path);
+    void playBackgroundMusic(const std::string& path, bool loop = true);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void setBackgroundMusicVolume(float volume);  // 0..1
+    float getBackgroundMusicVolume() const { return musicVolume_; }
+    // True while a music is started and not stopped (also while paused).
+    bool isBackgroundMusicPlaying();
+
+    std::vector<AudioRequest> recorded() const { return recorded_; }
+    void clearRecorded() { recorded_.clear(); }
+
+    // Closes the audio device (the next request opens a backend again).
+    void end();
+
+private:
+    AudioEngine();
+    ~AudioEngine();
+    AudioBackend& backend();
+    void record(AudioRequest r);
+
+    std::unique_ptr<AudioBackend> backend_;
+    bool forceSilent_ = false;
+    float effectsVolume_ = 1;
+    float musicVolume_ = 1;
+    bool musicPlaying_ = false;
+    std::vector<AudioRequest> recorded_;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/system/Ref.h"
+#include "engine/system/RefPtr.h"
+#include "engine/system/Size.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+// A decoded picture: RGBA pixels (8 bits per channel, straight alpha, top row first). Decoding
+// needs no window or renderer; the renderer uploads the pixels to the GPU at the first draw.
+class Texture2D : public Ref {
+public:
+    // Decodes PNG or JPEG bytes with SDL_image; null (and one log line) when they are not an image.
+    static RefPtr<Texture2D> createWithImageData(const std::uint8_t* bytes, size_t size);
+    // Takes width × height RGBA pixels; null when the sizes do not match.
+    static RefPtr<Texture2D> createWithPixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // Copies a decoded or rendered surface as RGBA pixels and frees it; null when it cannot be converted.
+    static RefPtr<Texture2D> createWithSurface(SDL_Surface* surface);
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // Size in design units: pixels / the director's content scale factor.
+    Size getContentSize() const;
+    Size getContentSizeInPixels() const { return Size(float(width_), float(height_)); }
+    const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
+    // RGBA of one pixel, (0, 0) at the top left; 0 outside.
+    std::uint32_t pixelAt(int x, int y) const;
+
+    // Renderer side (opaque to callers): the uploaded device texture and the renderer it belongs to.
+    void* deviceTexture(const void* owner) const { return owner == deviceOwner_ ? deviceTexture_ : nullptr; }
+    void setDeviceTexture(const void* owner, void* texture);
+    // Drops the device texture of owner (the renderer is going away).
+    static void releaseDeviceTextures(const void* owner);
+
+private:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    void* deviceTexture_ = nullptr;
+    const void* deviceOwner_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Texture2D.h"
+#include "engine/system/RefPtr.h"
+
+namespace engine {
+
+// Decoded pictures by key. addImage keys a picture by the name it was asked for (looked up
+// through FileUtils' search paths); addImageFromMemory by the caller's key. Works in a process
+// without a window.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    // The cached texture for path, else decodes the file; null (and one log line) when the file
+    // is missing or not an image.
+    RefPtr<Texture2D> addImage(const std::string& path);
+    // Decodes bytes (PNG or JPEG) and stores the texture under key, replacing an earlier one;
+    // null (and one log line) when the bytes are not an image.
+    RefPtr<Texture2D> addImageFromMemory(const std::string& key, const std::uint8_t* bytes, size_t size);
+    RefPtr<Texture2D> addImageFromMemory(const std::string& key, const std::vector<std::uint8_t>& bytes) {
+        return addImageFromMemory(key, bytes.data(), bytes.size());
+    }
+    // Stores an existing texture under key.
+    void addTexture(const std::string& key, RefPtr<Texture2D> texture);
+
+    // Cached texture only (no file access); null when absent.
+    RefPtr<Texture2D> getTextureForKey(const std::string& key) const;
+    bool hasTexture(const std::string& key) const { return textures_.count(key) != 0; }
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    size_t size() const { return textures_.size(); }
+
+private:
+    TextureCache() = default;
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,358 @@
+#include "engine/render/View.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SanitizerSupport.h"
+#include "engine/scene/ApplicationListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/system/Log.h"
+
+namespace engine {
+
+namespace {
+bool initVideo(const char* preferredDriver) {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    if (preferredDriver && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, preferredDriver);
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SanitizerSupport::keepGraphicsLibrariesLoaded();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        MLOG("engine: no video (%s)", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// GL context bits asked for: red, green, blue, alpha, depth, stencil; -1 leaves SDL's default.
+int contextBits[6] = {-1, -1, -1, -1, -1, -1};
+
+void applyContextAttributes() {
+    static constexpr SDL_GLattr attrs[6] = {SDL_GL_RED_SIZE,   SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE,
+                                            SDL_GL_ALPHA_SIZE, SDL_GL_DEPTH_SIZE, SDL_GL_STENCIL_SIZE};
+    for (int i = 0; i < 6; ++i)
+        if (contextBits[i] >= 0)
+            SDL_GL_SetAttribute(attrs[i], contextBits[i]);
+}
+
+KeyCode mapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::BACK;
+        case SDLK_RETURN:
+            return KeyCode::ENTER;
+        case SDLK_SPACE:
+            return KeyCode::SPACE;
+        case SDLK_LEFT:
+            return KeyCode::LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::DOWN_ARROW;
+        case SDLK_MENU:
+            return KeyCode::MENU;
+        default:
+            return KeyCode::OTHER;
+    }
+}
+}  // namespace
+
+void View::setContextAttributes(int red, int green, int blue, int alpha, int depth, int stencil) {
+    int bits[6] = {red, green, blue, alpha, depth, stencil};
+    for (int i = 0; i < 6; ++i)
+        contextBits[i] = bits[i];
+}
+
+std::unique_ptr<View> View::createWindow(const std::string& title, const Size& framePixels,
+                                         float windowScale) {
+    if (!initVideo(nullptr))
+        return nullptr;
+    if (windowScale <= 0)
+        windowScale = 1;
+    std::unique_ptr<View> v(new View);
+    v->frameSize_ = framePixels;
+    applyContextAttributes();
+    v->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  int(framePixels.width * windowScale), int(framePixels.height * windowScale),
+                                  SDL_WINDOW_SHOWN);
+    if (!v->window_) {
+        MLOG("engine: cannot open a window (%s)", SDL_GetError());
+        return nullptr;
+    }
+    if (!v->createRenderer(true))
+        return nullptr;
+    return v;
+}
+
+std::unique_ptr<View> View::createOffscreen(const Size& framePixels) {
+    std::unique_ptr<View> v(new View);
+    v->frameSize_ = framePixels;
+    v->offscreen_ = true;
+    if (initVideo("offscreen")) {
+        applyContextAttributes();
+        v->window_ = SDL_CreateWindow("offscreen", 0, 0, int(framePixels.width), int(framePixels.height),
+                                      SDL_WINDOW_HIDDEN);
+        if (!v->window_)
+            MLOG("engine: no offscreen window (%s)", SDL_GetError());
+    }
+    if (!v->createRenderer(v->window_ != nullptr)) {
+        MLOG("engine: no renderer at all");
+    }
+    return v;
+}
+
+bool View::createRenderer(bool allowWindow) {
+    if (allowWindow && window_)
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!sdlRenderer_) {
+        if (window_ && !offscreen_) {
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        } else {
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(frameSize_.width), int(frameSize_.height), 32,
+                                                      SDL_PIXELFORMAT_RGBA32);
+            if (surface_)
+                sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+        }
+    }
+    if (!sdlRenderer_) {
+        MLOG("engine: cannot create a renderer (%s)", SDL_GetError());
+        renderer_ = std::make_unique<Renderer>(nullptr);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    return true;
+}
+
+View::~View() {
+    renderer_.reset();  // drops device textures while the SDL renderer still exists
+    if (sdlRenderer_)
+        SDL_DestroyRenderer(sdlRenderer_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+}
+
+std::string View::getRendererName() const {
+    SDL_RendererInfo info;
+    if (!sdlRenderer_ || SDL_GetRendererInfo(sdlRenderer_, &info) != 0)
+        return "none";
+    return info.name;
+}
+
+std::string View::getVideoDriverName() {
+    const char* name = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "none";
+}
+
+Size View::getOutputSize() const {
+    int w = int(frameSize_.width), h = int(frameSize_.height);
+    if (sdlRenderer_)
+        SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    return Size(float(w), float(h));
+}
+
+void View::draw(Scene* scene) {
+    Renderer& r = *renderer_;
+    r.begin(clearColor_);
+    if (scene) {
+        int ow = int(frameSize_.width), oh = int(frameSize_.height);
+        if (sdlRenderer_)
+            SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
+        Director* d = Director::getInstance();
+        float s = float(ow) / d->getDesignResolutionSize().width;
+        Vec2 origin = d->getVisibleOrigin();
+        // Design units (y up) to output pixels (y down).
+        AffineTransform root{s, 0, 0, -s, -origin.x * s, float(oh) + origin.y * s};
+        scene->visit(r, root, 255, Color3B::WHITE);
+    }
+    r.end();
+}
+
+void View::render(Scene* scene) {
+    draw(scene);
+    if (!sdlRenderer_)
+        return;
+    // A window shows the frame. An offscreen frame stays in the back buffer for read-back and is
+    // waited for instead: without a swap nothing holds the GL driver back, and frames drawn
+    // faster than it renders pile up in its queue (hundreds of MB within seconds on llvmpipe).
+    if (offscreen_)
+        finish();
+    else
+        SDL_RenderPresent(sdlRenderer_);
+}
+
+void View::finish() {
+    if (!sdlRenderer_)
+        return;
+    SDL_RenderFlush(sdlRenderer_);
+    // Looked up per view: the GL library is unloaded with the last GL window, so an address
+    // kept from an earlier view may point nowhere.
+    if (!glFinishLooked_) {
+        glFinishLooked_ = true;
+        if (window_ && getRendererName().rfind("opengl", 0) == 0)
+            glFinish_ = SDL_GL_GetProcAddress("glFinish");
+    }
+    if (glFinish_)
+        reinterpret_cast<void (*)()>(glFinish_)();
+}
+
+bool View::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!sdlRenderer_)
+        return false;
+    // A window's last frame has been presented; draw it again into the back buffer.
+    if (!offscreen_)
+        draw(Director::getInstance()->getRunningScene());
+    SDL_RenderFlush(sdlRenderer_);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+        MLOG("engine: cannot read the frame back (%s)", SDL_GetError());
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+bool View::saveScreenshot(const std::string& pngPath) {
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    if (!readPixels(px, w, h))
+        return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return false;
+    bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+    if (!ok)
+        MLOG("engine: cannot write %s (%s)", pngPath.c_str(), IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+Vec2 View::frameToDesign(const Vec2& pixel) const {
+    Director* d = Director::getInstance();
+    float s = frameSize_.width / d->getDesignResolutionSize().width;
+    Vec2 origin = d->getVisibleOrigin();
+    return {origin.x + pixel.x / s, origin.y + (frameSize_.height - pixel.y) / s};
+}
+
+void View::pollEvents() {
+    if (!window_ || offscreen_)
+        return;
+    SDL_Event e;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    auto toFrame = [&](float x, float y) {
+        return Vec2(x * frameSize_.width / float(ww), y * frameSize_.height / float(wh));
+    };
+    auto setBackground = [this](bool bg) {
+        if (bg == background_)
+            return;
+        background_ = bg;
+        if (ApplicationListener* l = Director::getInstance()->getApplicationListener()) {
+            if (bg)
+                l->applicationDidEnterBackground();
+            else
+                l->applicationWillEnterForeground();
+        }
+    };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                Director::getInstance()->end();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    setBackground(true);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                         e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    setBackground(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = true;
+                    input_.push_back({InputEvent::Kind::Began, 0,
+                                      toFrame(float(e.button.x), float(e.button.y)), KeyCode::NONE});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                    input_.push_back({InputEvent::Kind::Moved, 0,
+                                      toFrame(float(e.motion.x), float(e.motion.y)), KeyCode::NONE});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = false;
+                    input_.push_back({InputEvent::Kind::Ended, 0,
+                                      toFrame(float(e.button.x), float(e.button.y)), KeyCode::NONE});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                InputEvent::Kind k = e.type == SDL_FINGERDOWN     ? InputEvent::Kind::Began
+                                     : e.type == SDL_FINGERMOTION ? InputEvent::Kind::Moved
+                                                                  : InputEvent::Kind::Ended;
+                int id = 1 + int(e.tfinger.fingerId & 0xffff);
+                input_.push_back({k, id,
+                                  Vec2(e.tfinger.x * frameSize_.width, e.tfinger.y * frameSize_.height),
+                                  KeyCode::NONE});
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (!e.key.repeat)
+                    input_.push_back({InputEvent::Kind::KeyDown, 0, {}, mapKey(e.key.keysym.sym)});
+                break;
+            case SDL_KEYUP:
+                input_.push_back({InputEvent::Kind::KeyUp, 0, {}, mapKey(e.key.keysym.sym)});
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void View::dispatchInput() {
+    EventDispatcher* d = Director::getInstance()->getEventDispatcher();
+    while (!input_.empty()) {
+        InputEvent e = input_.front();
+        input_.pop_front();
+        switch (e.kind) {
+            case InputEvent::Kind::Began:
+                d->dispatchTouchBegan(e.id, frameToDesign(e.pixel));
+                break;
+            case InputEvent::Kind::Moved:
+                d->dispatchTouchMoved(e.id, frameToDesign(e.pixel));
+                break;
+            case InputEvent::Kind::Ended:
+                d->dispatchTouchEnded(e.id, frameToDesign(e.pixel));
+                break;
+            case InputEvent::Kind::Cancelled:
+                d->dispatchTouchCancelled(e.id);
+                break;
+            case InputEvent::Kind::KeyDown:
+                d->dispatchKeyPressed(e.key);
+                break;
+            case InputEvent::Kind::KeyUp:
+                d->dispatchKeyReleased(e.key);
+                break;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/KeyCode.h"
+#include "engine/system/Color4B.h"
+#include "engine/system/Size.h"
+#include "engine/system/Vec2.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine {
+
+class Renderer;
+class Scene;
+
+// Where frames go: a desktop window, or offscreen (a hidden window on SDL's offscreen video
+// driver, which renders with OpenGL on llvmpipe, falling back to SDL's software renderer on a
+// surface). The frame size is the emulated device's size in pixels; a window may be shown
+// scaled. Both kinds read the frame back and write PNG screenshots.
+class View {
+public:
+    // Null (and one log line) when no window can be opened (no display).
+    static std::unique_ptr<View> createWindow(const std::string& title, const Size& framePixels,
+                                              float windowScale = 1);
+    // Never null: falls back to the software renderer.
+    static std::unique_ptr<View> createOffscreen(const Size& framePixels);
+    // Bits per colour channel, depth and stencil asked of the GL context of views created after
+    // the call (the default is what the driver offers).
+    static void setContextAttributes(int red, int green, int blue, int alpha, int depth, int stencil);
+    ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    const Size& getFrameSize() const { return frameSize_; }
+    bool isOffscreen() const { return offscreen_; }
+    // SDL's name of the renderer in use ("opengl", "software", ...).
+    std::string getRendererName() const;
+    // SDL's name of the video driver ("x11", "wayland", "offscreen", ...), "none" without one.
+    static std::string getVideoDriverName();
+    // Pixels the renderer draws into (a scaled window's size; the frame size offscreen).
+    Size getOutputSize() const;
+
+    void setClearColor(const Color4B& c) { clearColor_ = c; }
+    // Draws a scene (none: just the clear colour) and shows it.
+    void render(Scene* scene);
+    // Draws without showing (also what render() does first).
+    void draw(Scene* scene);
+    // Waits until the GPU has finished the submitted frame (benchmarks).
+    void finish();
+    Renderer& getRenderer() { return *renderer_; }
+
+    // Reads the last frame: RGBA, top row first. False when the read-back fails.
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    bool saveScreenshot(const std::string& pngPath);
+
+    // Window events: gathers them; closing the window ends the director, focus loss and
+    // minimising are told to the application listener. Input waits for dispatchInput().
+    void pollEvents();
+    // Delivers gathered touches and keys to the event dispatcher (during Director::tick).
+    void dispatchInput();
+
+    // Frame pixel (origin top left) to design units and back.
+    Vec2 frameToDesign(const Vec2& pixel) const;
+
+private:
+    View() = default;
+    bool createRenderer(bool allowAccelerated);
+    struct InputEvent {
+        enum class Kind { Began, Moved, Ended, Cancelled, KeyDown, KeyUp } kind;
+        int id;
+        Vec2 pixel;
+        KeyCode key;
+    };
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // software fallback target
+    std::unique_ptr<Renderer> renderer_;
+    Size frameSize_;
+    bool offscreen_ = false;
+    bool mouseDown_ = false;
+    bool background_ = false;
+    Color4B clearColor_{0, 0, 0, 255};
+    void* glFinish_ = nullptr;  // the GL driver's glFinish, when the renderer is OpenGL
+    bool glFinishLooked_ = false;
+    std::deque<InputEvent> input_;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+
+// A button with a normal, a selected (pressed) and a disabled image. Shows the disabled image
+// while disabled, the selected one while pressed, else the normal one. Its content size is the
+// normal image's.
+class MenuItemImage : public MenuItem {
+public:
+    // Empty selected / disabled paths fall back to the normal image.
+    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
+                                        const Callback& callback = nullptr);
+    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
+                                        const std::string& disabled, const Callback& callback = nullptr);
+    bool initWithNormalImage(const std::string& normal, const std::string& selected,
+                             const std::string& disabled, const Callback& callback);
+
+    void selected() override;
+    void unselected() override;
+    void setEnabled(bool enabled) override;
+
+    Sprite* getNormalImage() const { return normal_.get(); }
+    Sprite* getSelectedImage() const { return selected_.get(); }
+    Sprite* getDisabledImage() const { return disabled_.get(); }
+    void setNormalImage(const RefPtr<Sprite>& image);
+    void setSelectedImage(const RefPtr<Sprite>& image);
+    void setDisabledImage(const RefPtr<Sprite>& image);
+
+protected:
+    MenuItemImage() = default;
+    void updateImagesVisibility();
+    void adopt(RefPtr<Sprite>& slot, const RefPtr<Sprite>& image);
+
+    RefPtr<Sprite> normal_;
+    RefPtr<Sprite> selected_;
+    RefPtr<Sprite> disabled_;
+};
+
+}  // namespace engine

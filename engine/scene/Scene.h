@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+// The root of what the director shows; covers the visible area.
+class Scene : public Node {
+public:
+    static RefPtr<Scene> create();
+    bool init() override;
+
+protected:
+    Scene();
+};
+
+}  // namespace engine

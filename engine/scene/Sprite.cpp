@@ -1,0 +1,80 @@
+#include "engine/scene/Sprite.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/system/Log.h"
+
+namespace engine {
+
+Sprite::Sprite() {
+    anchor_ = Vec2::ANCHOR_MIDDLE;
+}
+
+RefPtr<Sprite> Sprite::create() {
+    RefPtr<Sprite> s(new Sprite);
+    s->initWithTexture(nullptr, Rect::ZERO);
+    return s;
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& path) {
+    RefPtr<Texture2D> t = TextureCache::getInstance()->addImage(path);
+    if (!t)
+        MLOG("engine: sprite without picture: %s", path.c_str());
+    return createWithTexture(t);
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(const RefPtr<Texture2D>& texture) {
+    RefPtr<Sprite> s(new Sprite);
+    Size sz = texture ? texture->getContentSize() : Size::ZERO;
+    s->initWithTexture(texture, Rect(Vec2::ZERO, sz));
+    return s;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(const RefPtr<Texture2D>& texture, const Rect& rect) {
+    RefPtr<Sprite> s(new Sprite);
+    s->initWithTexture(texture, rect);
+    return s;
+}
+
+bool Sprite::initWithTexture(const RefPtr<Texture2D>& texture, const Rect& rect) {
+    init();
+    texture_ = texture;
+    setTextureRect(rect);
+    return true;
+}
+
+void Sprite::setTexture(const RefPtr<Texture2D>& texture) {
+    texture_ = texture;
+    setTextureRect(Rect(Vec2::ZERO, texture ? texture->getContentSize() : Size::ZERO));
+}
+
+bool Sprite::setTexture(const std::string& path) {
+    RefPtr<Texture2D> t = TextureCache::getInstance()->addImage(path);
+    if (!t)
+        return false;
+    setTexture(t);
+    return true;
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    rect_ = rect;
+    setContentSize(rect.size);
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& t, std::uint8_t opacity, const Color3B& color) {
+    if (size_.width <= 0 || size_.height <= 0 || opacity == 0)
+        return;
+    std::pair<Vec2, Vec2> uv;  // at the bottom-left and top-right corners
+    if (texture_) {
+        uv = texCoords(Rect(0, 0, 1, 1));
+        if (flipX_)
+            std::swap(uv.first.x, uv.second.x);
+        if (flipY_)
+            std::swap(uv.first.y, uv.second.y);
+    }
+    renderer.addRect(texture_.get(), t, Vec2::ZERO, Vec2(size_.width, size_.height), uv.first, uv.second,
+                     color, opacity);
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/system/Rect.h"
+
+namespace engine {
+
+// A picture (a rectangle of a texture) tinted by its colour and opacity. A sprite without a
+// texture but with a rectangle draws a solid rectangle in its colour. Anchor (0.5, 0.5).
+class Sprite : public Node {
+public:
+    // An empty sprite (no texture, no size).
+    static RefPtr<Sprite> create();
+    // The picture at path through the texture cache. A missing picture gives an empty sprite and
+    // one log line, so screens keep working.
+    static RefPtr<Sprite> create(const std::string& path);
+    static RefPtr<Sprite> createWithTexture(const RefPtr<Texture2D>& texture);
+    static RefPtr<Sprite> createWithTexture(const RefPtr<Texture2D>& texture, const Rect& rect);
+
+    // Replaces the texture and shows all of it.
+    virtual void setTexture(const RefPtr<Texture2D>& texture);
+    // The picture at path (through the texture cache); false when it cannot be loaded.
+    bool setTexture(const std::string& path);
+    Texture2D* getTexture() const { return texture_.get(); }
+    // The part of the texture shown, in design units (texture pixels / content scale factor);
+    // also sets the content size.
+    virtual void setTextureRect(const Rect& rect);
+    const Rect& getTextureRect() const { return rect_; }
+    // Offset of the shown picture inside the sprite (pictures are never trimmed: always 0, 0).
+    Vec2 getOffsetPosition() const { return Vec2::ZERO; }
+
+    // Texture coordinates of the bottom-left and top-right corners of part, a rectangle of the
+    // shown picture in fractions (0..1) of its size (flips not applied). Needs a texture.
+    std::pair<Vec2, Vec2> texCoords(const Rect& part) const {
+        float f = Director::getInstance()->getContentScaleFactor();
+        float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
+        // Node space runs upwards, texture rows downwards.
+        auto at = [&](float fx, float fy) {
+            return Vec2((rect_.origin.x + fx * rect_.size.width) * f / tw,
+                        (rect_.origin.y + (1 - fy) * rect_.size.height) * f / th);
+        };
+        return {at(part.getMinX(), part.getMinY()), at(part.getMaxX(), part.getMaxY())};
+    }
+
+    void setFlippedX(bool f) { flipX_ = f; }
+    void setFlippedY(bool f) { flipY_ = f; }
+    bool isFlippedX() const { return flipX_; }
+    bool isFlippedY() const { return flipY_; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
+              const Color3B& color) override;
+
+protected:
+    Sprite();
+    bool initWithTexture(const RefPtr<Texture2D>& texture, const Rect& rect);
+
+    RefPtr<Texture2D> texture_;
+    Rect rect_;
+    bool flipX_ = false;
+    bool flipY_ = false;
+};
+
+}  // namespace engine
