@@ -14,7 +14,7 @@ namespace app {
 // fading mark.
 class DemoScene : public engine::Scene {
 public:
-    static engine::RefPtr<DemoScene> create();
+    [[nodiscard]] static engine::RefPtr<DemoScene> create();
     bool init() override;
 
     int getTapCount() const { return taps_; }

@@ -17,7 +17,7 @@ class DataTransfer : public engine::Ref {
 public:
     static constexpr const char* kRequestTag = "http_request";
 
-    static engine::RefPtr<DataTransfer> create(const std::string& url);
+    [[nodiscard]] static engine::RefPtr<DataTransfer> create(const std::string& url);
 
     ~DataTransfer() override = default;
     virtual DataTransferDelegate* getDelegate() const { return delegate_; }

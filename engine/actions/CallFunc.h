@@ -8,7 +8,7 @@ namespace engine {
 // Calls a function.
 class CallFunc : public ActionInstant {
 public:
-    static RefPtr<CallFunc> create(std::function<void()> fn);
+    [[nodiscard]] static RefPtr<CallFunc> create(std::function<void()> fn);
     void update(float t) override;
 
 private:

@@ -7,7 +7,7 @@ namespace engine {
 // Waits.
 class DelayTime : public ActionInterval {
 public:
-    static RefPtr<DelayTime> create(float duration);
+    [[nodiscard]] static RefPtr<DelayTime> create(float duration);
 };
 
 }  // namespace engine

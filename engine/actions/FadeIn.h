@@ -7,7 +7,7 @@ namespace engine {
 // Fades the target to full opacity.
 class FadeIn {
 public:
-    static RefPtr<FadeTo> create(float duration) { return FadeTo::create(duration, 255); }
+    [[nodiscard]] static RefPtr<FadeTo> create(float duration) { return FadeTo::create(duration, 255); }
 };
 
 }  // namespace engine

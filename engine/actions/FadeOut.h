@@ -7,7 +7,7 @@ namespace engine {
 // Fades the target out to opacity 0.
 class FadeOut {
 public:
-    static RefPtr<FadeTo> create(float duration) { return FadeTo::create(duration, 0); }
+    [[nodiscard]] static RefPtr<FadeTo> create(float duration) { return FadeTo::create(duration, 0); }
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 // Fades the target to an opacity.
 class FadeTo : public ActionInterval {
 public:
-    static RefPtr<FadeTo> create(float duration, std::uint8_t opacity);
+    [[nodiscard]] static RefPtr<FadeTo> create(float duration, std::uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

@@ -7,7 +7,7 @@ namespace engine {
 // Makes the target invisible.
 class Hide : public ActionInstant {
 public:
-    static RefPtr<Hide> create();
+    [[nodiscard]] static RefPtr<Hide> create();
     void update(float t) override;
 };
 

@@ -8,7 +8,7 @@ namespace engine {
 // Moves the target by an offset.
 class MoveBy : public ActionInterval {
 public:
-    static RefPtr<MoveBy> create(float duration, const Vec2& delta);
+    [[nodiscard]] static RefPtr<MoveBy> create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

@@ -8,7 +8,7 @@ namespace engine {
 // Moves the target to a position.
 class MoveTo : public ActionInterval {
 public:
-    static RefPtr<MoveTo> create(float duration, const Vec2& position);
+    [[nodiscard]] static RefPtr<MoveTo> create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

@@ -8,7 +8,7 @@ namespace engine {
 // Puts the target at a position.
 class Place : public ActionInstant {
 public:
-    static RefPtr<Place> create(const Vec2& position);
+    [[nodiscard]] static RefPtr<Place> create(const Vec2& position);
     void update(float t) override;
 
 private:

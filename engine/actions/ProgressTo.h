@@ -7,7 +7,7 @@ namespace engine {
 // Changes a ProgressTimer's percentage from its current value to another.
 class ProgressTo : public ProgressFromTo {
 public:
-    static RefPtr<ProgressTo> create(float duration, float percentage);
+    [[nodiscard]] static RefPtr<ProgressTo> create(float duration, float percentage);
     void startWithTarget(Node* target) override;
 };
 

@@ -7,7 +7,7 @@ namespace engine {
 // Removes the target from its parent.
 class RemoveSelf : public ActionInstant {
 public:
-    static RefPtr<RemoveSelf> create(bool cleanup = true);
+    [[nodiscard]] static RefPtr<RemoveSelf> create(bool cleanup = true);
     void update(float t) override;
 
 private:

@@ -7,7 +7,7 @@ namespace engine {
 // Runs an action a number of times in a row.
 class Repeat : public ActionInterval {
 public:
-    static RefPtr<Repeat> create(const RefPtr<FiniteTimeAction>& action, unsigned times);
+    [[nodiscard]] static RefPtr<Repeat> create(const RefPtr<FiniteTimeAction>& action, unsigned times);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;

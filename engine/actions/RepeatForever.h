@@ -7,7 +7,7 @@ namespace engine {
 // Restarts an action whenever it ends, carrying over the time past its end; never done.
 class RepeatForever : public Action {
 public:
-    static RefPtr<RepeatForever> create(const RefPtr<FiniteTimeAction>& action);
+    [[nodiscard]] static RefPtr<RepeatForever> create(const RefPtr<FiniteTimeAction>& action);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stop() override;

@@ -7,7 +7,7 @@ namespace engine {
 // Rotates the target by an angle (degrees, clockwise).
 class RotateBy : public ActionInterval {
 public:
-    static RefPtr<RotateBy> create(float duration, float degrees);
+    [[nodiscard]] static RefPtr<RotateBy> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

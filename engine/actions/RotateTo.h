@@ -7,7 +7,7 @@ namespace engine {
 // Rotates the target to an angle (degrees, clockwise), the short way round.
 class RotateTo : public ActionInterval {
 public:
-    static RefPtr<RotateTo> create(float duration, float degrees);
+    [[nodiscard]] static RefPtr<RotateTo> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

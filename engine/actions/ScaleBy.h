@@ -7,7 +7,7 @@ namespace engine {
 // Multiplies the target's scale by a factor.
 class ScaleBy : public ActionInterval {
 public:
-    static RefPtr<ScaleBy> create(float duration, float factor);
+    [[nodiscard]] static RefPtr<ScaleBy> create(float duration, float factor);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

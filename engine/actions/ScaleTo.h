@@ -7,7 +7,7 @@ namespace engine {
 // Scales the target to a scale (both axes).
 class ScaleTo : public ActionInterval {
 public:
-    static RefPtr<ScaleTo> create(float duration, float scale);
+    [[nodiscard]] static RefPtr<ScaleTo> create(float duration, float scale);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

@@ -10,9 +10,9 @@ namespace engine {
 // end of one action finishes it and carries the rest of the time into the next.
 class Sequence : public ActionInterval {
 public:
-    static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
+    [[nodiscard]] static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
     template <typename... A>
-    static RefPtr<Sequence> create(const RefPtr<A>&... actions) {
+    [[nodiscard]] static RefPtr<Sequence> create(const RefPtr<A>&... actions) {
         return create(std::vector<RefPtr<FiniteTimeAction>>{RefPtr<FiniteTimeAction>(actions)...});
     }
     void startWithTarget(Node* target) override;

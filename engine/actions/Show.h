@@ -7,7 +7,7 @@ namespace engine {
 // Makes the target visible.
 class Show : public ActionInstant {
 public:
-    static RefPtr<Show> create();
+    [[nodiscard]] static RefPtr<Show> create();
     void update(float t) override;
 };
 

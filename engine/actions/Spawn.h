@@ -9,9 +9,9 @@ namespace engine {
 // Runs actions together; its duration is the longest of theirs.
 class Spawn : public ActionInterval {
 public:
-    static RefPtr<Spawn> create(std::vector<RefPtr<FiniteTimeAction>> actions);
+    [[nodiscard]] static RefPtr<Spawn> create(std::vector<RefPtr<FiniteTimeAction>> actions);
     template <typename... A>
-    static RefPtr<Spawn> create(const RefPtr<A>&... actions) {
+    [[nodiscard]] static RefPtr<Spawn> create(const RefPtr<A>&... actions) {
         return create(std::vector<RefPtr<FiniteTimeAction>>{RefPtr<FiniteTimeAction>(actions)...});
     }
     void startWithTarget(Node* target) override;

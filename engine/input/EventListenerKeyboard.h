@@ -13,7 +13,7 @@ class Event;
 // Gets key presses and releases.
 class EventListenerKeyboard : public EventListener {
 public:
-    static RefPtr<EventListenerKeyboard> create();
+    [[nodiscard]] static RefPtr<EventListenerKeyboard> create();
 
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;

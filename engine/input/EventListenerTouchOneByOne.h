@@ -16,7 +16,7 @@ class Touch;
 // see a touch it claimed.
 class EventListenerTouchOneByOne : public EventListener {
 public:
-    static RefPtr<EventListenerTouchOneByOne> create();
+    [[nodiscard]] static RefPtr<EventListenerTouchOneByOne> create();
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;

@@ -10,7 +10,7 @@ namespace engine {
 // Draws filled rectangles (and thick lines as rectangles) in node space.
 class DrawNode : public Node {
 public:
-    static RefPtr<DrawNode> create();
+    [[nodiscard]] static RefPtr<DrawNode> create();
 
     // A filled rectangle between two opposite corners (any order).
     void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);

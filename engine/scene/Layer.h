@@ -11,7 +11,7 @@ enum class KeyCode : int;
 // A full-screen container with overridable input hooks (used by listeners the layer creates).
 class Layer : public Node {
 public:
-    static RefPtr<Layer> create();
+    [[nodiscard]] static RefPtr<Layer> create();
     bool init() override;
 
     virtual bool onTouchBegan(Touch* touch, Event* event);

@@ -9,8 +9,8 @@ namespace engine {
 class LayerColor : public Layer {
 public:
     // Covers the visible area.
-    static RefPtr<LayerColor> create(const Color4B& color);
-    static RefPtr<LayerColor> create(const Color4B& color, float width, float height);
+    [[nodiscard]] static RefPtr<LayerColor> create(const Color4B& color);
+    [[nodiscard]] static RefPtr<LayerColor> create(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color, float width, float height);
 
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,

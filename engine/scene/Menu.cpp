@@ -71,7 +71,7 @@ bool Menu::onTouchBegan(Touch* touch, Event*) {
     for (const Node* n = this; n; n = n->getParent())
         if (!n->isVisible())
             return false;
-    selectedItem_ = itemForTouch(touch);
+    selectedItem_ = RefPtr<MenuItem>(itemForTouch(touch));
     if (!selectedItem_)
         return false;
     selectedItem_->selected();
@@ -84,7 +84,7 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
         return;
     if (selectedItem_)
         selectedItem_->unselected();
-    selectedItem_ = now;
+    selectedItem_ = RefPtr<MenuItem>(now);
     if (selectedItem_)
         selectedItem_->selected();
 }

@@ -14,10 +14,10 @@ namespace engine {
 // priority. Its origin is its position (the anchor is ignored); by default at the visible centre.
 class Menu : public Layer {
 public:
-    static RefPtr<Menu> create();
+    [[nodiscard]] static RefPtr<Menu> create();
     static RefPtr<Menu> createWithArray(const std::vector<RefPtr<MenuItem>>& items);
     template <typename... I>
-    static RefPtr<Menu> create(const RefPtr<I>&... items) {
+    [[nodiscard]] static RefPtr<Menu> create(const RefPtr<I>&... items) {
         return createWithArray(std::vector<RefPtr<MenuItem>>{RefPtr<MenuItem>(items)...});
     }
     bool init() override;

@@ -12,7 +12,7 @@ class MenuItem : public Node {
 public:
     using Callback = std::function<void(Ref* sender)>;
 
-    static RefPtr<MenuItem> create(const Callback& callback = nullptr);
+    [[nodiscard]] static RefPtr<MenuItem> create(const Callback& callback = nullptr);
 
     virtual void selected() { pressed_ = true; }
     virtual void unselected() { pressed_ = false; }

@@ -13,9 +13,9 @@ namespace engine {
 class MenuItemImage : public MenuItem {
 public:
     // Empty selected / disabled paths fall back to the normal image.
-    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
+    [[nodiscard]] static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
                                         const Callback& callback = nullptr);
-    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
+    [[nodiscard]] static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
                                         const std::string& disabled, const Callback& callback = nullptr);
     bool initWithNormalImage(const std::string& normal, const std::string& selected,
                              const std::string& disabled, const Callback& callback);

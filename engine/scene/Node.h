@@ -27,7 +27,7 @@ class Node : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
 
-    static RefPtr<Node> create();
+    [[nodiscard]] static RefPtr<Node> create();
     virtual bool init() { return true; }
 
     // --- children -------------------------------------------------------------------------

@@ -10,7 +10,7 @@ class ProgressTimer : public Node {
 public:
     enum class Type { BAR };
 
-    static RefPtr<ProgressTimer> create(const RefPtr<Sprite>& sprite);
+    [[nodiscard]] static RefPtr<ProgressTimer> create(const RefPtr<Sprite>& sprite);
 
     void setType(Type t) { type_ = t; }
     Type getType() const { return type_; }

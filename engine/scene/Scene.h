@@ -7,7 +7,7 @@ namespace engine {
 // The root of what the director shows; covers the visible area.
 class Scene : public Node {
 public:
-    static RefPtr<Scene> create();
+    [[nodiscard]] static RefPtr<Scene> create();
     bool init() override;
 
 protected:

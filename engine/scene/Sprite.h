@@ -15,10 +15,10 @@ namespace engine {
 class Sprite : public Node {
 public:
     // An empty sprite (no texture, no size).
-    static RefPtr<Sprite> create();
+    [[nodiscard]] static RefPtr<Sprite> create();
     // The picture at path through the texture cache. A missing picture gives an empty sprite and
     // one log line, so screens keep working.
-    static RefPtr<Sprite> create(const std::string& path);
+    [[nodiscard]] static RefPtr<Sprite> create(const std::string& path);
     static RefPtr<Sprite> createWithTexture(const RefPtr<Texture2D>& texture);
     static RefPtr<Sprite> createWithTexture(const RefPtr<Texture2D>& texture, const Rect& rect);
 

@@ -7,13 +7,14 @@
 namespace engine {
 
 // Owning pointer to a Ref-derived object (intrusive count). Wrapping a raw pointer adds a
-// reference, so a pointer obtained from the scene graph can be turned back into an owner safely.
+// reference, so a pointer obtained from the scene graph can be turned back into an owner safely;
+// the wrapping is explicit so that taking ownership shows where it happens.
 template <typename T>
 class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) {
+    explicit RefPtr(T* p) : p_(p) {
         if (p_)
             p_->retain();
     }
@@ -48,7 +49,7 @@ private:
 };
 
 template <typename T, typename... Args>
-RefPtr<T> makeRef(Args&&... args) {
+[[nodiscard]] RefPtr<T> makeRef(Args&&... args) {
     return RefPtr<T>(new T(std::forward<Args>(args)...));
 }
 

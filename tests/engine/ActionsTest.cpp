@@ -184,7 +184,7 @@ TEST_F(ActionsTest, CallbackMayRemoveItsOwnTarget) {
 
 class Recorder : public ActionInterval {
 public:
-    static RefPtr<Recorder> create(float d, std::vector<float>* out) {
+    [[nodiscard]] static RefPtr<Recorder> create(float d, std::vector<float>* out) {
         RefPtr<Recorder> r(new Recorder);
         r->initWithDuration(d);
         r->out_ = out;
