@@ -7,7 +7,8 @@ namespace engine {
 // Changes a ProgressTimer's percentage from one value to another.
 class ProgressFromTo : public ActionInterval {
 public:
-    [[nodiscard]] static RefPtr<ProgressFromTo> create(float duration, float fromPercentage, float toPercentage);
+    [[nodiscard]] static RefPtr<ProgressFromTo> create(float duration, float fromPercentage,
+                                                       float toPercentage);
     void update(float t) override;
 
 protected:

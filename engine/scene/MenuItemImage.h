@@ -14,9 +14,10 @@ class MenuItemImage : public MenuItem {
 public:
     // Empty selected / disabled paths fall back to the normal image.
     [[nodiscard]] static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
-                                        const Callback& callback = nullptr);
+                                                      const Callback& callback = nullptr);
     [[nodiscard]] static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
-                                        const std::string& disabled, const Callback& callback = nullptr);
+                                                      const std::string& disabled,
+                                                      const Callback& callback = nullptr);
     bool initWithNormalImage(const std::string& normal, const std::string& selected,
                              const std::string& disabled, const Callback& callback);
 
