@@ -45,7 +45,7 @@ void useBoard(const std::vector<int>& values) {
 }
 
 void silenceLog() {
-    engine::Log::setSink([](const std::string&) {});
+    engine::Log::setSink([](engine::Log::Level, const std::string&) {});
 }
 
 void searchStuck(benchmark::State& state, const std::vector<int>& values) {

@@ -24,7 +24,7 @@ struct BenchDir {
     BenchDir() {
         std::filesystem::create_directories(path);
         engine::FileUtils::getInstance()->setWritablePath(path.string());
-        engine::Log::setSink([](const std::string&) {});
+        engine::Log::setSink([](engine::Log::Level, const std::string&) {});
         // Made inside this constructor, the store outlives this object and is dropped below.
         engine::UserDefault::getInstance();
     }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!mkdtemp(folder))
         std::abort();
     engine::FileUtils::getInstance()->setWritablePath(std::string(folder) + "/");
-    engine::Log::setSink([](const std::string&) {});
+    engine::Log::setSink([](engine::Log::Level, const std::string&) {});
     GameConfig::setContentServerUrl("");
     return 0;
 }

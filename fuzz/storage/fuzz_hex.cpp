@@ -11,7 +11,7 @@
 #include "storage/RijndaelHelper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool quiet = (engine::Log::setSink([](const std::string&) {}), true);
+    static bool quiet = (engine::Log::setSink([](engine::Log::Level, const std::string&) {}), true);
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const int n = static_cast<int>(text.size() / 2);

@@ -9,7 +9,7 @@
 #include "storage/LevelFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool quiet = (engine::Log::setSink([](const std::string&) {}), true);
+    static bool quiet = (engine::Log::setSink([](engine::Log::Level, const std::string&) {}), true);
     (void)quiet;
     auto level = LevelFile::fromJson(std::string(reinterpret_cast<const char*>(data), size));
     if (!level)

@@ -129,7 +129,7 @@ int transformImage(const std::string& in, const std::string& out, bool shift) {
 
 int main(int argc, char** argv) {
     // Problems are reported on standard error by this tool; the readers' own log lines would repeat them.
-    engine::Log::setSink([](const std::string&) {});
+    engine::Log::setSink([](engine::Log::Level, const std::string&) {});
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return usage();

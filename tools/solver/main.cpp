@@ -22,7 +22,7 @@ constexpr unsigned kSeed = 20240601;
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::Log::setSink([](const std::string&) {});
+    engine::Log::setSink([](engine::Log::Level, const std::string&) {});
     std::vector<std::string> args(argv + 1, argv + argc);
     bool setTimes = false;
     bool check = false;
