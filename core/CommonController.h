@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "storage/GameConfig.h"
+#include "storage/MapDataTransferDelegate.h"
+
+class MapPoint;
+
+// The screen flow: starts the services once loading is done, picks the first screen and turns the
+// player's choices (a level, replay, next level, back to the map) into screen changes and games.
+// It also receives the remote configuration's verdict and the selected level's file.
+class CommonController final : public GameConfig::Listener, public MapDataTransferDelegate::Listener {
+public:
+    static CommonController* getInstance();
+
+    CommonController(const CommonController&) = delete;
+    CommonController& operator=(const CommonController&) = delete;
+
+    void onGameStart();
+    void showLobby();
+    void showMap();
+    void onPlaySelected();
+    void onMapPointSelected(MapPoint* point);
+    void onReplaySelected();
+    void onNextSelected();
+    void onMenuSelected();
+
+    void onConfigLoaded(bool changed) override;
+    void onMapPointLoaded(const std::string& path) override;
+
+    // The application hooks: the app calls these when it goes to the background and comes back.
+    void onEnterBackground();
+    void onEnterForeground();
+
+private:
+    CommonController() = default;
+    ~CommonController() override = default;
+
+    // Reads the selected level and starts it; a level the reader refuses leaves the player where
+    // they were.
+    void loadAndStart();
+
+    bool levelLoaded_ = false;
+};
