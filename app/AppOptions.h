@@ -10,7 +10,7 @@ namespace app {
 struct AppOptions {
     engine::Size framePixels{750, 1334};  // the emulated device's screen
     std::string frameName = "iphone6";
-    float windowScale = 1;
+    float windowScale = 0;    // 0: as large as fits the display, at most the frame's own size
     std::string assetDir;     // empty: the "assets" folder beside the app's folder
     std::string writableDir;  // empty: the engine's default (XDG data directory)
     std::string serverUrl;    // empty: the build's content-server URL
@@ -18,6 +18,8 @@ struct AppOptions {
     long frames = -1;     // stop after this many frames; -1: no limit
     double seconds = -1;  // stop after this much time; -1: no limit
     std::string screenshot;
+    int autoplay = 0;            // levels to play by taps, then quit; 0: a player plays
+    std::string screenshotsDir;  // a PNG of each screen and popup reached goes here
     bool help = false;
 };
 

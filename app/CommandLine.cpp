@@ -101,6 +101,18 @@ bool CommandLine::parse(int argc, const char* const* argv, AppOptions& o, std::s
         } else if (arg == "--screenshot") {
             if (!nextNonEmpty(o.screenshot, "a file name"))
                 return false;
+        } else if (arg == "--autoplay") {
+            long n = 0;
+            if (!next(v))
+                return false;
+            if (!parseLong(v, n) || n < 1 || n > 100000) {
+                error = "--autoplay wants a number of levels from 1 to 100000";
+                return false;
+            }
+            o.autoplay = int(n);
+        } else if (arg == "--screenshots") {
+            if (!nextNonEmpty(o.screenshotsDir, "a directory"))
+                return false;
         } else {
             error = "unknown option '" + arg + "'";
             return false;
@@ -117,7 +129,8 @@ std::string CommandLine::usage() {
            "  --frame NAME|WxH      device screen to emulate (" +
            profiles +
            "; default iphone6)\n"
-           "  --window-scale S      show the window at S times the frame size (default 1)\n"
+           "  --window-scale S      show the window at S times the frame size (default: as large as\n"
+           "                        fits the display, at most 1)\n"
            "  --assets DIR          the asset folder (default: ../assets from the app's folder)\n"
            "  --writable-dir DIR    where settings and saves go (default: the XDG data directory)\n"
            "  --server-url URL      content-server base URL (default: the build's)\n"
@@ -125,6 +138,9 @@ std::string CommandLine::usage() {
            "  --frames N            quit after N frames\n"
            "  --seconds S           quit after S seconds (headless: of game time)\n"
            "  --screenshot FILE     write the last frame as a PNG when quitting\n"
+           "  --screenshots DIR     write a PNG of each screen and popup reached, named by screen\n"
+           "  --autoplay N          play N levels by tapping as a player would, print one line per\n"
+           "                        level, then quit\n"
            "  --help                this text\n";
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,6 +66,17 @@ KeyCode mapKey(SDL_Keycode k) {
             return KeyCode::OTHER;
     }
 }
+// The largest scale, at most 1, at which a window of the frame fits the first display's usable
+// area with room for the window's title bar; 1 when the display cannot be asked.
+float fitDisplayScale(const Size& framePixels) {
+    SDL_Rect usable;
+    if (framePixels.width <= 0 || framePixels.height <= 0 || SDL_GetDisplayUsableBounds(0, &usable) != 0 ||
+        usable.w <= 0 || usable.h <= 0)
+        return 1;
+    constexpr float kDecoration = 48;  // title bar and borders the window manager adds
+    float room = std::max(float(usable.h) - kDecoration, float(usable.h) * 0.5f);
+    return std::min({1.f, float(usable.w) / framePixels.width, room / framePixels.height});
+}
 }  // namespace
 
 void View::setContextAttributes(int red, int green, int blue, int alpha, int depth, int stencil) {
@@ -78,7 +90,7 @@ std::unique_ptr<View> View::createWindow(const std::string& title, const Size& f
     if (!initVideo(nullptr))
         return nullptr;
     if (windowScale <= 0)
-        windowScale = 1;
+        windowScale = fitDisplayScale(framePixels);
     std::unique_ptr<View> v(new View);
     v->frameSize_ = framePixels;
     applyContextAttributes();

@@ -26,7 +26,8 @@ class Scene;
 // scaled. Both kinds read the frame back and write PNG screenshots.
 class View {
 public:
-    // Null (and one log line) when no window can be opened (no display).
+    // Null (and one log line) when no window can be opened (no display). A window scale of 0
+    // or less picks the largest scale, at most 1, at which the window fits the display.
     static std::unique_ptr<View> createWindow(const std::string& title, const Size& framePixels,
                                               float windowScale = 1);
     // Never null: falls back to the software renderer.

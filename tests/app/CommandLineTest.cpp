@@ -18,9 +18,13 @@ bool parse(std::vector<const char*> args, AppOptions& o, std::string& error) {
 TEST(CommandLineTest, ReadsEveryOption) {
     AppOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--frame", "iphone5", "--window-scale=0.5", "--writable-dir", "/tmp/w", "--assets",
-                       "/tmp/a", "--server-url", "http://127.0.0.1:8000/", "--headless", "--frames", "12",
-                       "--seconds", "2.5", "--screenshot", "s.png"},
+    ASSERT_TRUE(parse({"--frame",        "iphone5",      "--window-scale=0.5",
+                       "--writable-dir", "/tmp/w",       "--assets",
+                       "/tmp/a",         "--server-url", "http://127.0.0.1:8000/",
+                       "--headless",     "--frames",     "12",
+                       "--seconds",      "2.5",          "--screenshot",
+                       "s.png",          "--autoplay",   "2",
+                       "--screenshots",  "shots"},
                       o, error))
         << error;
     EXPECT_EQ(o.framePixels, engine::Size(640, 1136));
@@ -33,12 +37,16 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(o.frames, 12);
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.autoplay, 2);
+    EXPECT_EQ(o.screenshotsDir, "shots");
 
     AppOptions plain;
     ASSERT_TRUE(parse({"--frame", "1080x1920"}, plain, error));
     EXPECT_EQ(plain.framePixels, engine::Size(1080, 1920));
     EXPECT_FALSE(plain.headless);
     EXPECT_EQ(plain.frames, -1);
+    EXPECT_EQ(plain.autoplay, 0);
+    EXPECT_FLOAT_EQ(plain.windowScale, 0.f);  // fit the display
 }
 
 TEST(CommandLineTest, RejectsBadValuesWithAReason) {
@@ -57,6 +65,9 @@ TEST(CommandLineTest, RejectsBadValuesWithAReason) {
         {{"--seconds", "nan"}, "--seconds"},
         {{"--window-scale", "0"}, "--window-scale"},
         {{"--screenshot"}, "needs a value"},
+        {{"--autoplay", "0"}, "--autoplay"},
+        {{"--autoplay", "two"}, "--autoplay"},
+        {{"--screenshots="}, "--screenshots"},
         {{"--writable-dir="}, "--writable-dir"},
         {{"--fullscreen"}, "unknown option"},
     };
