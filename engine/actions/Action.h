@@ -37,14 +37,4 @@ protected:
     int tag_ = INVALID_TAG;
 };
 
-// An action with a fixed duration (0 for instant ones).
-class FiniteTimeAction : public Action {
-public:
-    float getDuration() const { return duration_; }
-    void setDuration(float d) { duration_ = d; }
-
-protected:
-    float duration_ = 0;
-};
-
 }  // namespace engine

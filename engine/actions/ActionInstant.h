@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/actions/FiniteTimeAction.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/actions/FiniteTimeAction.h"
 
 namespace engine {
 
@@ -16,6 +16,14 @@ public:
 
 protected:
     ActionInterval() = default;
+    // For the create() functions of subclasses: a T of the given duration.
+    template <typename T>
+    static RefPtr<T> makeWithDuration(float duration) {
+        RefPtr<T> a(new T);
+        a->initWithDuration(duration);
+        return a;
+    }
+    static float lerp(float a, float b, float t) { return a + (b - a) * t; }
     double elapsed_ = 0;
     bool started_ = false;
 };

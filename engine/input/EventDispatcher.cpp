@@ -12,14 +12,6 @@
 
 namespace engine {
 
-RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::create() {
-    return RefPtr<EventListenerTouchOneByOne>(new EventListenerTouchOneByOne);
-}
-
-RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {
-    return RefPtr<EventListenerKeyboard>(new EventListenerKeyboard);
-}
-
 EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() = default;
 
