@@ -37,9 +37,11 @@ private:
     CommonController() = default;
     ~CommonController() override = default;
 
-    // Reads the selected level and starts it; a level the reader refuses leaves the player where
-    // they were.
-    void loadAndStart();
+    // Reads the selected level and starts it. A level the reader refuses leaves the player where
+    // they were, with previous (the level selected before) selected again.
+    void startSelectedLevel(MapPoint* previous);
 
-    bool levelLoaded_ = false;
+    // A start is waiting for the selected level's file; levelRead_ says whether it was read.
+    bool starting_ = false;
+    bool levelRead_ = false;
 };

@@ -20,12 +20,14 @@ public:
     void doResume();
     void loseGame();
 
-    // The screen of the game being played (owned by the scene tree); only used while it shows.
+    // The screen of the game being played (owned by the scene tree), or null once it has gone.
     MainGameLayer* getGameView() const { return gameView_; }
+    // The game screen tells when it leaves the scene, so no call reaches a screen that is gone.
+    void onGameViewGone(MainGameLayer* view);
 
 private:
     MatrixController() = default;
     ~MatrixController() = default;
 
-    MainGameLayer* gameView_ = nullptr;
+    MainGameLayer* gameView_ = nullptr;  // non-owning
 };

@@ -1,0 +1,145 @@
+#include "core/CommonController.h"
+
+#include <cstdio>
+
+#include "BuildSettings.h"
+#include "core/GameManager.h"
+#include "core/MatrixController.h"
+#include "engine/scene/Director.h"
+#include "engine/system/Log.h"
+#include "screens/Defines.h"
+#include "screens/LobbyLayer.h"
+#include "screens/MapLayer.h"
+#include "screens/WonPopup.h"
+#include "services/GoogleAnalyticsHelper.h"
+#include "services/PlayServicesUtil.h"
+#include "services/SoundManager.h"
+#include "services/User.h"
+#include "storage/ImageDecypt.h"
+#include "storage/MapLoader.h"
+#include "storage/MapManager.h"
+#include "storage/MapPoint.h"
+
+CommonController* CommonController::getInstance() {
+    static CommonController* instance = new CommonController();
+    return instance;
+}
+
+void CommonController::onGameStart() {
+    auto* analytics = com::noxa::plugin::GoogleAnalyticsHelper::getInstance();
+    analytics->setAppName("Mimbo Kid");
+    analytics->setAppVersion("1.0");
+    analytics->setTrackingId(build::kTrackingId);
+    analytics->init();
+
+    SoundManager::getInstance();
+    User::getInstance();
+    MapLoader::getInstance()->setListener(this);
+
+    for (int n = 0; n < 20; ++n) {
+        char path[128];
+        std::snprintf(path, sizeof path, Defines::id.character.c_str(), n);
+        pelm::idea::ImageDecypt::loadResource(path);
+    }
+
+    // Building a won popup once loads its pictures and font before the first game ends.
+    { [[maybe_unused]] engine::RefPtr<WonPopup> warm = WonPopup::create("", "", ""); }
+
+    if (User::getInstance()->isFirstLogin())
+        showLobby();
+    else
+        showMap();
+
+    com::noxa::plugin::PlayServicesUtil::sigin();
+}
+
+void CommonController::showLobby() {
+    engine::Director::getInstance()->replaceScene(LobbyLayer::scene());
+}
+
+void CommonController::showMap() {
+    engine::Director::getInstance()->replaceScene(MapLayer::scene());
+}
+
+void CommonController::onPlaySelected() {
+    User* user = User::getInstance();
+    if (user->isFirstLogin()) {
+        onMapPointSelected(MapManager::getInstance()->top());
+        user->setFirstLogin(false);
+    } else {
+        showMap();
+    }
+}
+
+void CommonController::onMapPointSelected(MapPoint* point) {
+    MapManager* maps = MapManager::getInstance();
+    MapPoint* previous = maps->getSelected();
+    maps->setSelected(point);
+    startSelectedLevel(previous);
+}
+
+void CommonController::onReplaySelected() {
+    startSelectedLevel(MapManager::getInstance()->getSelected());
+}
+
+void CommonController::onNextSelected() {
+    MapManager* maps = MapManager::getInstance();
+    MapPoint* previous = maps->getSelected();
+    maps->nextPoint();
+    startSelectedLevel(previous);
+}
+
+void CommonController::onMenuSelected() {
+    showMap();
+}
+
+void CommonController::onConfigLoaded(bool changed) {
+    MapLoader* loader = MapLoader::getInstance();
+    loader->setListener(this);
+    if (changed)
+        loader->download();
+    else
+        loader->load();
+}
+
+void CommonController::onMapPointLoaded(const std::string& path) {
+    bool read = GameManager::getInstance()->readJsonFile(path);
+    if (starting_) {
+        starting_ = false;
+        levelRead_ = read;
+    }
+}
+
+void CommonController::startSelectedLevel(MapPoint* previous) {
+    starting_ = true;
+    levelRead_ = false;
+    MapLoader* loader = MapLoader::getInstance();
+    loader->setListener(this);
+    loader->load();
+    starting_ = false;
+    if (levelRead_) {
+        MatrixController::getInstance()->newGame();
+        return;
+    }
+    // The player stays where they were: the level before is selected again and a level button
+    // that marked the start can be pressed again.
+    MapManager* maps = MapManager::getInstance();
+    MapPoint* selected = maps->getSelected();
+    MLOG_WARN("level %d cannot be started: its level file was refused", selected ? selected->getIndex() : 0);
+    if (previous && previous != selected)
+        maps->setSelected(previous);
+    GameManager* game = GameManager::getInstance();
+    if (game->getState() == GameState::STARTING)
+        game->setState(GameState::IDLE);
+}
+
+void CommonController::onEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    SoundManager::getInstance()->pauseBackgroundMusic();
+    MatrixController::getInstance()->doPause();
+}
+
+void CommonController::onEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    SoundManager::getInstance()->resumeBackgroundMusic();
+}

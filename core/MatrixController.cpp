@@ -1,0 +1,87 @@
+#include "core/MatrixController.h"
+
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "core/MatrixManager.h"
+#include "core/Square.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "play/MainGameLayer.h"
+#include "services/User.h"
+
+MatrixController* MatrixController::getInstance() {
+    static MatrixController* instance = new MatrixController();
+    return instance;
+}
+
+void MatrixController::newGame() {
+    GameManager::getInstance()->newGame();
+    MatrixManager::getInstance()->newGame();
+    createGameView();
+}
+
+void MatrixController::createGameView() {
+    engine::RefPtr<MainGameLayer> layer = MainGameLayer::create();
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    scene->addChild(layer);
+    gameView_ = layer.get();
+    engine::Director::getInstance()->replaceScene(scene);
+}
+
+void MatrixController::onGameViewGone(MainGameLayer* view) {
+    if (gameView_ == view)
+        gameView_ = nullptr;
+}
+
+void MatrixController::onItemSelected(Square* square) {
+    MatrixManager* rules = MatrixManager::getInstance();
+    // A removed tile is no longer on the board, and a tile already selected cannot be its own pair.
+    if (!square || !square->isEnable())
+        return;
+    for (int i = 0; i < rules->numberOfSelectedItems(); ++i)
+        if (rules->getSelectedItem(i) == square)
+            return;
+
+    bool removed = rules->executeCheckEatable(square);
+    if (gameView_)
+        gameView_->update(removed);
+    rules->unselected();
+    if (rules->isFinish()) {
+        if (gameView_)
+            gameView_->updateWhenWon();
+        return;
+    }
+    if (rules->searchEatable(5).empty())
+        swapItems();
+}
+
+void MatrixController::swapItems() {
+    MatrixManager::getInstance()->resetMatrix(true);
+    if (gameView_)
+        gameView_->getMatrixLayer()->updateReseting();
+}
+
+void MatrixController::doPause() {
+    GameManager* game = GameManager::getInstance();
+    if (!gameView_ || !game->isNeedPause())
+        return;
+    game->setState(GameState::PAUSED);
+    gameView_->updatePause();
+}
+
+void MatrixController::doResume() {
+    GameManager* game = GameManager::getInstance();
+    if (game->getState() == GameState::PAUSED) {
+        if (gameView_)
+            gameView_->updateResume();
+        game->setState(GameState::PLAYING);
+    }
+    User::getInstance()->setAction(UserAction::PLAY);
+}
+
+void MatrixController::loseGame() {
+    GameManager::getInstance()->loseGame();
+    if (gameView_)
+        gameView_->updateWhenLose();
+}

@@ -1,0 +1,259 @@
+#include "play/MainGameLayer.h"
+
+#include <string>
+
+#include "core/CommonController.h"
+#include "core/GameManager.h"
+#include "core/MatrixController.h"
+#include "core/MatrixManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/VisibleRect.h"
+#include "screens/Defines.h"
+#include "screens/GameParams.h"
+#include "screens/LosePopup.h"
+#include "screens/PausePopup.h"
+#include "screens/WonPopup.h"
+#include "services/GoogleAnalyticsHelper.h"
+#include "services/SoundManager.h"
+#include "storage/MapManager.h"
+#include "storage/MapPoint.h"
+#include "widgets/TextUtil.h"
+
+using com::noxa::plugin::GoogleAnalyticsHelper;
+using engine::RefPtr;
+using engine::Vec2;
+
+namespace {
+
+int selectedLevel() {
+    MapPoint* point = MapManager::getInstance()->getSelected();
+    return point ? point->getIndex() : 0;
+}
+
+}  // namespace
+
+RefPtr<MainGameLayer> MainGameLayer::create() {
+    RefPtr<MainGameLayer> layer(new MainGameLayer);
+    layer->init(GameManager::getInstance()->getBackgroundFile());
+    return layer;
+}
+
+MainGameLayer::~MainGameLayer() {
+    MatrixController::getInstance()->onGameViewGone(this);
+}
+
+bool MainGameLayer::init(const std::string& backgroundImage) {
+    CommonLayer::init(backgroundImage);
+    addLayers();
+    GameManager::getInstance()->setGameScene(GameScene::GAME);
+    GoogleAnalyticsHelper::getInstance()->sendScreenView("Level Screen " + std::to_string(selectedLevel()));
+    SoundManager::getInstance()->playSound(SoundManager::kSoundReadyGo);
+    return true;
+}
+
+void MainGameLayer::addLayers() {
+    RefPtr<MatrixLayer> board = MatrixLayer::create();
+    addChild(board);
+    matrixLayer_ = board.get();
+}
+
+void MainGameLayer::addSprites() {
+    CommonLayer::addSprites();
+    RefPtr<engine::Sprite> top = engine::Sprite::create(Defines::id.mainTopBg);
+    top->setAnchorPoint(Vec2(0.5f, 1));
+    float right = engine::VisibleRect::right().x;
+    top->setPosition(right / 2, engine::VisibleRect::top().y);
+    addChild(top, 3);
+    if (top->getContentSize().width > 0)
+        top->setScale(right / top->getContentSize().width);
+    topBar_ = top.get();
+
+    RefPtr<engine::Sprite> background = engine::Sprite::create(Defines::id.mainProgressBg);
+    background->setPosition(GameParams::getInstance()->getGameProgressPos());
+    topBar_->addChild(background);
+    timeBarBackground_ = background.get();
+}
+
+void MainGameLayer::addMenus() {
+    CommonLayer::addMenus();
+}
+
+void MainGameLayer::addMenuItems() {
+    CommonLayer::addMenuItems();
+    GameParams* params = GameParams::getInstance();
+    RefPtr<engine::Menu> menu = engine::Menu::create();
+    menu->setAnchorPoint(Vec2::ZERO);
+    menu->setPosition(Vec2::ZERO);
+    topBar_->addChild(menu);
+
+    auto callback = [this](engine::Ref* sender) { mainGameMenuItemCallback(sender); };
+    RefPtr<engine::MenuItemImage> pause = engine::MenuItemImage::create(
+        Defines::id.mainPauseNormal, Defines::id.mainPauseActive, Defines::id.mainPauseDisable, callback);
+    pause->setPosition(params->getGamePausePos());
+    menu->addChild(pause, 2, kPauseTag);
+    pauseButton_ = pause.get();
+
+    RefPtr<engine::MenuItemImage> map =
+        engine::MenuItemImage::create(Defines::id.mainMenuNormal, Defines::id.mainMenuActive, callback);
+    map->setPosition(params->getGameMenuPos());
+    menu->addChild(map, 2, kMenuTag);
+    menuButton_ = map.get();
+}
+
+void MainGameLayer::addLabels() {
+    CommonLayer::addLabels();
+    GameParams* params = GameParams::getInstance();
+    float size = params->getFontSizes()[1];
+    RefPtr<engine::Label> level =
+        engine::Label::createWithTTF(std::to_string(selectedLevel()), Defines::id.font, size);
+    level->setAnchorPoint(Vec2(0.5f, 0.5f));
+    level->setPosition(params->getGameLevelLabelPos());
+    topBar_->addChild(level, 7);
+    levelLabel_ = level.get();
+
+    RefPtr<engine::Label> score = engine::Label::createWithTTF("0", Defines::id.font, size);
+    score->setAnchorPoint(Vec2(0.5f, 0.5f));
+    score->setPosition(params->getGameScoreLabelPos());
+    topBar_->addChild(score, 8);
+    scoreLabel_ = score.get();
+}
+
+void MainGameLayer::addProgressBars() {
+    CommonLayer::addProgressBars();
+    GameManager* game = GameManager::getInstance();
+    RefPtr<engine::ProgressTimer> bar =
+        engine::ProgressTimer::create(engine::Sprite::create(Defines::id.mainProgressFront));
+    bar->setType(engine::ProgressTimer::Type::BAR);
+    bar->setMidpoint(Vec2(0, 0));
+    bar->setBarChangeRate(Vec2(1, 0));
+    float total = float(game->getTotalTime());
+    bar->setPercentage(total > 0 ? float(game->getTime()) / total * 100.f : 0.f);
+    bar->setAnchorPoint(Vec2(0.5f, 0.5f));
+    engine::Size bg = timeBarBackground_->getContentSize();
+    bar->setPosition(bg.width / 2, bg.height / 2);
+    timeBarBackground_->addChild(bar, 0);
+    timeBar_ = bar.get();
+
+    auto markX = [&](int starTime) { return total > 0 ? (total - float(starTime)) / total * bg.width : 0.f; };
+    RefPtr<engine::Sprite> two = engine::Sprite::create(Defines::id.main2StarNormal);
+    two->setPosition(markX(game->getTime2Star()), bg.height / 2);
+    timeBarBackground_->addChild(two, 10);
+    twoStar_ = two.get();
+    RefPtr<engine::Sprite> three = engine::Sprite::create(Defines::id.main3StarNormal);
+    three->setPosition(markX(game->getTime3Star()), bg.height / 2);
+    timeBarBackground_->addChild(three, 10);
+    threeStar_ = three.get();
+
+    startTimeBar();
+}
+
+void MainGameLayer::startTimeBar() {
+    float left = float(GameManager::getInstance()->getTime());
+    timeBar_->runAction(engine::ProgressFromTo::create(left, timeBar_->getPercentage(), 0));
+}
+
+void MainGameLayer::addTables() {
+    CommonLayer::addTables();
+}
+
+void MainGameLayer::addActions() {
+    CommonLayer::addActions();
+    RefPtr<engine::Action> clock = engine::RepeatForever::create(engine::Sequence::create(
+        engine::DelayTime::create(1), engine::CallFunc::create([this] { onClockTick(); })));
+    clock->setTag(kClockTag);
+    clock_ = clock;
+    runAction(clock);
+}
+
+void MainGameLayer::onEnter() {
+    CommonLayer::onEnter();
+    GameManager::getInstance()->setState(GameState::PLAYING);
+    SoundManager::getInstance()->playBackgroundMusic(SoundManager::kMusicGame);
+    GoogleAnalyticsHelper::getInstance()->sendScreenView("Main Game Screen Lv " +
+                                                         std::to_string(selectedLevel()));
+}
+
+void MainGameLayer::onExit() {
+    CommonLayer::onExit();
+    SoundManager::getInstance()->stopBackgroundMusic();
+    clock_ = nullptr;
+}
+
+void MainGameLayer::onClockTick() {
+    RefPtr<MainGameLayer> keep(this);
+    GameManager* game = GameManager::getInstance();
+    game->reduceTime(1);
+    if (game->getTime() <= 0) {
+        MatrixController::getInstance()->loseGame();
+        stopAllActionsByTag(kClockTag);
+        return;
+    }
+    updateStarByTime();
+}
+
+void MainGameLayer::updateStarByTime() {
+    GameManager* game = GameManager::getInstance();
+    int used = game->getTotalTime() - game->getTime();
+    if (used == game->getTime2Star() - 1) {
+        twoStar_->setTexture(Defines::id.main2StarDisable);
+        SoundManager::getInstance()->playSound(SoundManager::kSoundLastSeconds);
+    }
+    if (used == game->getTime3Star() - 1) {
+        threeStar_->setTexture(Defines::id.main3StarDisable);
+        SoundManager::getInstance()->playSound(SoundManager::kSoundLastSeconds);
+    }
+}
+
+void MainGameLayer::update(bool removed) {
+    matrixLayer_->update(removed);
+    scoreLabel_->setString(TextUtil::formatWithCommas<int>(GameManager::getInstance()->getScore()));
+}
+
+void MainGameLayer::showPopup(engine::Node* popup) {
+    if (engine::Node* parent = getParent())
+        parent->addChild(popup);
+}
+
+void MainGameLayer::updatePause() {
+    pauseButton_->setEnabled(false);
+    timeBar_->stopAllActions();
+    stopAllActionsByTag(kClockTag);
+    showPopup(PausePopup::create("", "", ""));
+}
+
+void MainGameLayer::updateResume() {
+    pauseButton_->setEnabled(true);
+    if (GameManager::getInstance()->isOver() || MatrixManager::getInstance()->isFinish())
+        return;
+    startTimeBar();
+    if (clock_ && getNumberOfRunningActionsByTag(kClockTag) == 0)
+        runAction(clock_);
+}
+
+void MainGameLayer::updateWhenLose() {
+    pauseButton_->setEnabled(false);
+    SoundManager::getInstance()->playSound(SoundManager::kSoundGameOver);
+    showPopup(LosePopup::create("", "", ""));
+}
+
+void MainGameLayer::updateWhenWon() {
+    pauseButton_->setEnabled(false);
+    SoundManager::getInstance()->playSound(SoundManager::kSoundLevelWon);
+    stopAllActionsByTag(kClockTag);
+    timeBar_->stopAllActions();
+    showPopup(WonPopup::create("", "", ""));
+}
+
+void MainGameLayer::mainGameMenuItemCallback(engine::Ref* sender) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    int tag = node ? node->getTag() : engine::Node::INVALID_TAG;
+    if (tag == kPauseTag) {
+        MatrixController::getInstance()->doPause();
+        GoogleAnalyticsHelper::getInstance()->sendEvent("Game Event", "Pause", "button click", 0);
+    } else if (tag == kMenuTag) {
+        CommonController::getInstance()->showMap();
+        GoogleAnalyticsHelper::getInstance()->sendEvent("Game Event", "Menu Button", "button click", 0);
+    }
+    SoundManager::getInstance()->playSound(SoundManager::kSoundClick);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Sprite.h"
+#include "play/MatrixMenuItemState.h"
+
+class Square;
+
+// One tile of the board view: the tile background (normal, or the highlight while it is the
+// selected first tile of a move) and the tile's picture. Removed tiles are only hidden.
+class MatrixMenuItem : public engine::MenuItemImage {
+public:
+    static constexpr int kPictureTag = 999;
+    static constexpr int kPictureZOrder = 9;
+
+    [[nodiscard]] static engine::RefPtr<MatrixMenuItem> create(Square* square);
+
+    void activate() override;
+    void selected() override;
+    void unselected() override;
+    // Shows the normal background (true) or the highlight (false); the item itself stays enabled
+    // so that a tap on the highlighted tile can deselect it.
+    void setEnabled(bool enabled) override;
+    // Only a cell that holds a tile can be shown.
+    void setVisible(bool visible) override;
+
+    virtual bool init(Square* square);
+    // The picture follows the square's current value (after a reshuffle); no hint mark.
+    virtual void reset();
+    virtual bool isMyLocation(int row, int column) const;
+    virtual Square* getData() const { return data_; }
+    virtual void setData(Square* square) { data_ = square; }
+    virtual int getIndex() const { return index_; }
+    virtual void setIndex(int index) { index_ = index; }
+    virtual MatrixMenuItemState getState() const { return state_; }
+    virtual void setState(MatrixMenuItemState state) { state_ = state; }
+
+    // The cell still holds a tile (not empty, not removed).
+    bool isValid() const;
+    bool isSelectable() const { return selectable_; }
+    bool isAutoHint() const { return autoHint_; }
+    void setAutoHint(bool on) { autoHint_ = on; }
+    engine::Sprite* getPicture() const { return picture_; }
+
+protected:
+    MatrixMenuItem() = default;
+
+private:
+    void addCharacter();
+    void matrixMenuItemCallback(engine::Ref* sender);
+    // Taps are ignored on a locked tile, while the game is paused and while a move is complete.
+    bool acceptsInput() const;
+    void showImages();
+
+    Square* data_ = nullptr;  // the board owns it
+    int index_ = 0;
+    MatrixMenuItemState state_ = MatrixMenuItemState::ACTIVE;
+    engine::Sprite* picture_ = nullptr;  // child with kPictureTag
+    bool selectable_ = true;
+    bool autoHint_ = false;
+};
