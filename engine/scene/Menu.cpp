@@ -65,12 +65,18 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
     return nullptr;
 }
 
-bool Menu::onTouchBegan(Touch* touch, Event*) {
-    if (!enabled_ || selectedItem_)
+bool Menu::isShown() const {
+    if (!enabled_ || !running_)
         return false;
     for (const Node* n = this; n; n = n->getParent())
         if (!n->isVisible())
             return false;
+    return true;
+}
+
+bool Menu::onTouchBegan(Touch* touch, Event*) {
+    if (selectedItem_ || !isShown())
+        return false;
     selectedItem_ = RefPtr<MenuItem>(itemForTouch(touch));
     if (!selectedItem_)
         return false;
@@ -89,9 +95,12 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
         selectedItem_->selected();
 }
 
-void Menu::onTouchEnded(Touch*, Event*) {
+void Menu::onTouchEnded(Touch* touch, Event*) {
     RefPtr<Menu> keep(this);
-    if (RefPtr<MenuItem> item = releaseSelected())
+    RefPtr<MenuItem> item = releaseSelected();
+    // The item may have been hidden, disabled or taken away since the finger went down, and the
+    // finger may lift elsewhere without a move in between: only a live item under it activates.
+    if (item && isShown() && itemForTouch(touch) == item.get())
         item->activate();
 }
 

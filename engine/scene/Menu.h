@@ -10,8 +10,10 @@ namespace engine {
 
 // Holds MenuItems and turns touches into their selected / unselected / activate calls. A finger
 // down on an enabled, visible item claims the touch (and swallows it); moving off the item
-// unselects it and it is not activated when the finger lifts elsewhere. Listens with scene-graph
-// priority. Its origin is its position (the anchor is ignored); by default at the visible centre.
+// unselects it and it is not activated when the finger lifts elsewhere. It activates only if, when
+// the finger lifts, it is still in the menu, enabled, visible with all its ancestors and under the
+// finger. Listens with scene-graph priority. Its origin is its position (the anchor is ignored); by default
+// at the visible centre.
 class Menu : public Layer {
 public:
     [[nodiscard]] static RefPtr<Menu> create();
@@ -39,7 +41,10 @@ public:
 
 protected:
     Menu() = default;
+    // The topmost visible, enabled item of this menu under the touch, or null.
     MenuItem* itemForTouch(const Touch* touch) const;
+    // Enabled, running, and it and every ancestor visible.
+    bool isShown() const;
     // Lets go of the pressed item (it is unselected) and hands it back.
     RefPtr<MenuItem> releaseSelected();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,55 @@ TEST_F(MenuTest, DisabledHiddenAndCoveredButtons) {
     scene->addChild(popup, 10);
     input()->tap(Vec2(100, 100));
     EXPECT_EQ(taps, std::vector<std::string>{"cover"});
+}
+
+TEST_F(MenuTest, APressActivatesOnlyAnItemThatIsStillLiveWhereTheTouchEnds) {
+    // Each case presses a fresh button, changes something before the finger lifts, then lifts.
+    struct Case {
+        const char* name;
+        std::function<void(MenuItemImage&)> meanwhile;
+        Vec2 liftAt;
+        bool activates;
+    };
+    const Vec2 on(100, 100);
+    RefPtr<Node> holder;  // the menu's parent
+    std::vector<Case> cases = {
+        {"nothing changed", [](MenuItemImage&) {}, on, true},
+        {"item hidden", [](MenuItemImage& b) { b.setVisible(false); }, on, false},
+        {"item disabled", [](MenuItemImage& b) { b.setEnabled(false); }, on, false},
+        {"item removed", [](MenuItemImage& b) { b.removeFromParent(); }, on, false},
+        {"item moved to another menu",
+         [this](MenuItemImage& b) {
+             RefPtr<MenuItemImage> keep(&b);
+             b.removeFromParentAndCleanup(false);
+             RefPtr<Menu> other = Menu::create();
+             other->setPosition(Vec2::ZERO);
+             other->addChild(keep);
+             scene->addChild(other);
+         },
+         on, false},
+        {"menu hidden", [this](MenuItemImage&) { menu->setVisible(false); }, on, false},
+        {"menu disabled", [this](MenuItemImage&) { menu->setEnabled(false); }, on, false},
+        {"an ancestor hidden", [&holder](MenuItemImage&) { holder->setVisible(false); }, on, false},
+        {"lifted off the item with no move in between", [](MenuItemImage&) {}, Vec2(200, 200), false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        taps.clear();
+        scene->removeAllChildren();
+        holder = Node::create();
+        scene->addChild(holder);
+        menu = Menu::create();
+        menu->setPosition(Vec2::ZERO);
+        holder->addChild(menu);
+        auto b = button("b", on);
+        input()->dispatchTouchBegan(0, on);
+        ASSERT_TRUE(b->isSelected());
+        c.meanwhile(*b);
+        input()->dispatchTouchEnded(0, c.liftAt);
+        EXPECT_EQ(taps.size(), c.activates ? 1u : 0u);
+        EXPECT_FALSE(b->isSelected());
+    }
 }
 
 TEST_F(MenuTest, HitTestFollowsScaleAndRotationOfTheMenu) {
