@@ -127,15 +127,22 @@ size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    auto it = targets_.find(target);
-    if (it != targets_.end())
-        it->second.paused = true;
+    if (!target)
+        return;
+    // Remembered without actions too, so that an action added later waits as well.
+    auto [it, inserted] = targets_.try_emplace(target);
+    if (inserted)
+        it->second.order = ++serial_;
+    it->second.paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
     auto it = targets_.find(target);
-    if (it != targets_.end())
-        it->second.paused = false;
+    if (it == targets_.end())
+        return;
+    it->second.paused = false;
+    if (it->second.actions.empty())
+        targets_.erase(it);
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -177,7 +184,7 @@ void ActionManager::update(float dt) {
             }
         }
         auto el = targets_.find(t);
-        if (el != targets_.end() && el->second.actions.empty())
+        if (el != targets_.end() && el->second.actions.empty() && !el->second.paused)
             targets_.erase(el);
     }
 }

@@ -18,6 +18,8 @@ public:
     ActionManager();
     ~ActionManager();
 
+    // paused tells whether the target is paused when the manager knows nothing of it yet; a
+    // target it has paused keeps the action waiting until resumeTarget.
     void addAction(const RefPtr<Action>& action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -27,6 +29,7 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActionsByTag(const Node* target, int tag) const;
+    // A paused target is remembered until it resumes or all its actions are removed.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;

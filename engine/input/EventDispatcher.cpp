@@ -22,7 +22,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventL
     listener->registered_ = true;
     listener->node_ = node;
     listener->fixedPriority_ = 0;
-    listener->paused_ = !node->isRunning();
+    listener->paused_ = node->isPaused();
     listener->order_ = ++serial_;
     listeners_.push_back(listener);
 }

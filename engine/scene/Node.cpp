@@ -281,7 +281,7 @@ void Node::cleanup() {
 Action* Node::runAction(const RefPtr<Action>& action) {
     if (!action)
         return nullptr;
-    actions()->addAction(action, this, !running_);
+    actions()->addAction(action, this, paused_);
     return action.get();
 }
 void Node::stopAllActions() {
@@ -310,7 +310,7 @@ size_t Node::getNumberOfRunningActionsByTag(int tag) const {
 
 void Node::scheduleUpdateWithPriority(int priority) {
     scheduler()->setKeepAlive(this, this);
-    scheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, priority, !running_);
+    scheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, priority, paused_);
 }
 void Node::unscheduleUpdate() {
     scheduler()->unscheduleUpdate(this);
@@ -320,7 +320,7 @@ void Node::update(float) {}
 void Node::schedule(const SchedulerFunc& fn, float interval, unsigned repeat, float delay,
                     const std::string& key) {
     scheduler()->setKeepAlive(this, this);
-    scheduler()->schedule(fn, this, interval, repeat, delay, !running_, key);
+    scheduler()->schedule(fn, this, interval, repeat, delay, paused_, key);
 }
 void Node::unschedule(const std::string& key) {
     scheduler()->unschedule(key, this);
@@ -333,12 +333,14 @@ bool Node::isScheduled(const std::string& key) const {
 }
 
 void Node::pause() {
+    paused_ = true;
     scheduler()->pauseTarget(this);
     actions()->pauseTarget(this);
     dispatcher()->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
+    paused_ = false;
     scheduler()->resumeTarget(this);
     actions()->resumeTarget(this);
     dispatcher()->resumeEventListenersForTarget(this);

@@ -166,9 +166,12 @@ public:
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
 
-    // Pauses / resumes this node's actions, callbacks and listeners.
+    // Pauses / resumes this node's actions, callbacks and listeners. A paused node also holds
+    // every action, callback and listener it is given until it resumes. A node is paused while it
+    // is outside the running scene; entering resumes it, leaving pauses it.
     void pause();
     void resume();
+    bool isPaused() const { return paused_; }
 
     // --- drawing --------------------------------------------------------------------------
     // Visits this node and its children in draw order.
@@ -197,6 +200,7 @@ protected:
     bool visible_ = true;
     bool ignoreAnchor_ = false;
     bool running_ = false;
+    bool paused_ = true;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     std::uint8_t opacity_ = 255;

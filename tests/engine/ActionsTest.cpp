@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestImages.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ProgressTimer.h"
@@ -180,6 +181,79 @@ TEST_F(ActionsTest, CallbackMayRemoveItsOwnTarget) {
                                      CallFunc::create([&] { ++calls; })));
     Director::getInstance()->tick(0.1f);
     EXPECT_EQ(calls, 1);
+}
+
+// Counts its per-frame updates once given a counter.
+struct CountingNode : Node {
+    int* count = nullptr;
+    void update(float) override {
+        if (count)
+            ++*count;
+    }
+};
+
+TEST_F(ActionsTest, APausedNodeHoldsEverythingItHasOrIsGivenUntilItResumes) {
+    // Each case gives a paused node (in the running scene) something that would count, checks
+    // that nothing counts while it stays paused, then that it counts once it resumes.
+    struct Case {
+        const char* name;
+        std::function<void(Node&, int&)> give;
+    };
+    auto counting = [](int& count) { return CallFunc::create([&count] { ++count; }); };
+    std::vector<Case> cases = {
+        {"an action on a node with none", [&](Node& n, int& c) { n.runAction(counting(c)); }},
+        {"an action after its earlier ones finished",
+         [&](Node& n, int& c) {
+             n.resume();
+             n.runAction(Place::create(Vec2(1, 1)));
+             Director::getInstance()->tick(0.1f);
+             n.pause();
+             n.runAction(counting(c));
+         }},
+        {"an action after all were stopped",
+         [&](Node& n, int& c) {
+             n.runAction(MoveBy::create(1, Vec2(5, 0)));
+             n.stopAllActions();
+             n.runAction(counting(c));
+         }},
+        {"an action it already had",
+         [&](Node& n, int& c) {
+             n.resume();
+             n.runAction(Sequence::create(DelayTime::create(0.5f), counting(c)));
+             n.pause();
+         }},
+        {"an action given to the action manager directly",
+         [&](Node& n, int& c) {
+             Director::getInstance()->getActionManager()->addAction(counting(c), &n, false);
+         }},
+        {"a timed callback", [](Node& n, int& c) { n.scheduleOnce([&c](float) { ++c; }, 0.1f, "once"); }},
+        {"a timed callback after all were unscheduled",
+         [](Node& n, int& c) {
+             n.schedule([](float) {}, 1, "other");
+             n.unscheduleAllCallbacks();
+             n.schedule([&c](float) { ++c; }, 0, "each tick");
+         }},
+        {"a per-frame update after all were unscheduled",
+         [](Node& n, int& c) {
+             n.unscheduleAllCallbacks();
+             static_cast<CountingNode&>(n).count = &c;
+             n.scheduleUpdate();
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<CountingNode> n(new CountingNode);
+        scene->addChild(n);
+        n->pause();
+        int count = 0;
+        c.give(*n, count);
+        run(2, 0.25f);
+        EXPECT_EQ(count, 0);
+        n->resume();
+        run(2, 0.25f);
+        EXPECT_GE(count, 1);
+        n->removeFromParent();
+    }
 }
 
 class Recorder : public ActionInterval {

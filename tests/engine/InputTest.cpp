@@ -112,6 +112,18 @@ TEST_F(InputTest, NodeListenersFollowEnterAndExit) {
     EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
 }
 
+TEST_F(InputTest, AListenerAddedToAPausedNodeWaitsForItToResume) {
+    RefPtr<Node> n = Node::create();
+    scene->addChild(n);
+    n->pause();
+    dispatcher()->addEventListenerWithSceneGraphPriority(logger("n", true, true), n);
+    dispatcher()->tap(Vec2(1, 1));
+    EXPECT_TRUE(log.empty());
+    n->resume();
+    dispatcher()->tap(Vec2(1, 1));
+    EXPECT_EQ(log, (std::vector<std::string>{"n began", "n ended"}));
+}
+
 TEST_F(InputTest, ListenerMayRemoveItselfOrItsNodeWhileHandling) {
     RefPtr<Node> n = Node::create();
     scene->addChild(n);
