@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/CommonController.h"
+#include "core/GameManager.h"
+#include "core/MatrixController.h"
+#include "core/MatrixManager.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/VisibleRect.h"
+#include "engine/system/FileUtils.h"
+#include "screens/Defines.h"
+#include "screens/GameProfile.h"
+#include "screens/LosePopup.h"
+#include "screens/MapLayer.h"
+#include "screens/PausePopup.h"
+#include "screens/WonPopup.h"
+#include "services/SoundManager.h"
+#include "services/User.h"
+#include "storage/MapLoader.h"
+#include "storage/MapManager.h"
+#include "storage/MapPoint.h"
+#include "tests/game/PlayFixture.h"
+
+using engine::Director;
+using engine::Size;
+using engine::Vec2;
+using gametest::fixedLevel;
+
+namespace {
+
+class WholeGameTest : public gametest::PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        useFrame(Size(750, 1334));
+    }
+
+    // A button of a popup's menu, by tag.
+    static engine::MenuItem* popupButton(PopupLayer* popup, int tag) {
+        return dynamic_cast<engine::MenuItem*>(popup->getPopupMenu()->getChildByTag(tag));
+    }
+    void tapNode(const engine::Node* node) { tap(nodeOnScreen(node)); }
+    static bool shows(const engine::Sprite* sprite, const std::string& path) {
+        return sprite->getTexture() == engine::TextureCache::getInstance()->addImage(path).get();
+    }
+};
+
+TEST_F(WholeGameTest, WinningALevelByTappingPairs) {
+    User::getInstance()->saveHints(0);
+    startLevel(1);
+    ASSERT_NE(screen(), nullptr);
+    GameManager* game = GameManager::getInstance();
+    EXPECT_EQ(game->getState(), GameState::PLAYING);
+    EXPECT_EQ(game->getGameScene(), GameScene::GAME);
+    EXPECT_TRUE(reported("screen:Level Screen 1"));
+    EXPECT_TRUE(reported("screen:Main Game Screen Lv 1"));
+    EXPECT_EQ(countEffects(SoundManager::kSoundReadyGo), 1);
+
+    step(3);  // three seconds of play
+    const int pairs = int(MatrixManager::getInstance()->getMatrix()->remainCount() / 2);
+    EXPECT_EQ(playToTheEnd(), pairs);
+    ASSERT_TRUE(MatrixManager::getInstance()->isFinish());
+
+    const int left = game->getTime();
+    EXPECT_EQ(left, game->getTotalTime() - 3 - int(0.4f * float(pairs - 1) + 0.001f));
+    EXPECT_EQ(game->getScore(), 20 * pairs + left);
+    EXPECT_EQ(game->getStars(),
+              GameManager::starsForUsedTime(game->getUsedTime(), game->getTime3Star(), game->getTime2Star()));
+    EXPECT_EQ(countEffects(SoundManager::kSoundMatch), pairs);
+    EXPECT_EQ(countEffects(SoundManager::kSoundLevelWon), 1);
+    EXPECT_TRUE(
+        reported("event:Game Event|Victorious 1|button click|" + std::to_string(game->getUsedTime())));
+    EXPECT_EQ(screen()->getScoreLabel()->getString(), std::to_string(game->getScore()));
+
+    // The clock stopped with the win; the won popup is over the screen and shows the stars.
+    EXPECT_FALSE(screen()->isClockRunning());
+    step(3);
+    EXPECT_EQ(game->getTime(), left);
+    WonPopup* won = findInScene<WonPopup>();
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(won->visibleStars(), game->getStars());
+
+    // The best values are stored in the save database and the next level is open.
+    const int score = game->getScore(), stars = game->getStars();
+    MapManager::resetForTests();
+    MapManager* maps = MapManager::getInstance();
+    ASSERT_NE(maps->at(1), nullptr);
+    EXPECT_EQ(maps->at(1)->getScores(), score);
+    EXPECT_EQ(maps->at(1)->getStars(), stars);
+    ASSERT_NE(maps->at(2), nullptr);
+}
+
+TEST_F(WholeGameTest, LosingWhenTheClockRunsOut) {
+    installLevel(1, fixedLevel(2, 2, {0, 1, 1, 0}, 10, 4, 7));
+    User::getInstance()->saveHints(0);
+    startLevel(1);
+    GameManager* game = GameManager::getInstance();
+    ASSERT_EQ(game->getTime(), 10);
+
+    // Marks grey at the start of the last second in which their rating can still be reached.
+    step(2.5f);
+    EXPECT_FALSE(shows(screen()->getThreeStarMark(), Defines::id.main3StarDisable));
+    EXPECT_EQ(countEffects(SoundManager::kSoundLastSeconds), 0);
+    step(1);  // used 3 = three-star time - 1
+    EXPECT_TRUE(shows(screen()->getThreeStarMark(), Defines::id.main3StarDisable));
+    EXPECT_FALSE(shows(screen()->getTwoStarMark(), Defines::id.main2StarDisable));
+    EXPECT_EQ(countEffects(SoundManager::kSoundLastSeconds), 1);
+    step(3);  // used 6 = two-star time - 1
+    EXPECT_TRUE(shows(screen()->getTwoStarMark(), Defines::id.main2StarDisable));
+    EXPECT_EQ(countEffects(SoundManager::kSoundLastSeconds), 2);
+    EXPECT_NEAR(screen()->getTimeBar()->getPercentage(), 100.f * (10 - 6.5f) / 10, 1.0f);
+
+    step(4);
+    EXPECT_EQ(game->getTime(), 0);
+    EXPECT_EQ(game->getStars(), 0);
+    EXPECT_NE(findInScene<LosePopup>(), nullptr);
+    EXPECT_EQ(countEffects(SoundManager::kSoundGameOver), 1);
+    EXPECT_TRUE(reported("event:Game Event|Game Over 1|button click|0"));
+    EXPECT_FALSE(screen()->isClockRunning());
+    EXPECT_FLOAT_EQ(screen()->getTimeBar()->getPercentage(), 0);
+    // The record is not touched by a loss.
+    EXPECT_EQ(MapManager::getInstance()->at(1)->getScores(), 0);
+
+    // The popup takes every touch: a pair tapped behind it is not played.
+    tapCell(0, 0);
+    tapCell(1, 1);
+    EXPECT_EQ(selectedCount(), 0);
+    EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), 4u);
+}
+
+TEST_F(WholeGameTest, PauseStopsTheClockAndTheTimeBarUntilResumed) {
+    installLevel(1, fixedLevel(2, 2, {0, 1, 1, 0}, 60, 20, 40));
+    User::getInstance()->saveHints(0);
+    startLevel(1);
+    GameManager* game = GameManager::getInstance();
+    step(2.5f);
+    ASSERT_EQ(game->getTime(), 58);
+
+    tapNode(screen()->getPauseButton());
+    EXPECT_EQ(game->getState(), GameState::PAUSED);
+    EXPECT_TRUE(reported("event:Game Event|Pause|button click|0"));
+    EXPECT_FALSE(screen()->getPauseButton()->isEnabled());
+    step(0.2f);
+    PausePopup* pause = findInScene<PausePopup>();
+    ASSERT_NE(pause, nullptr);
+    const float bar = screen()->getTimeBar()->getPercentage();
+    step(5);
+    EXPECT_EQ(game->getTime(), 58);
+    EXPECT_FLOAT_EQ(screen()->getTimeBar()->getPercentage(), bar);
+
+    // Tiles cannot be played while paused.
+    tapCell(0, 0);
+    EXPECT_EQ(selectedCount(), 0);
+
+    tapNode(popupButton(pause, 2));  // resume
+    EXPECT_EQ(game->getState(), GameState::PLAYING);
+    EXPECT_TRUE(screen()->getPauseButton()->isEnabled());
+    EXPECT_TRUE(reported("event:Game Event|Play after Pause|button click|0"));
+    step(0.5f);
+    EXPECT_EQ(findInScene<PausePopup>(), nullptr);
+    EXPECT_LT(screen()->getTimeBar()->getPercentage(), bar);
+    EXPECT_EQ(game->getTime(), 58);
+    step(0.6f);  // the clock's second starts afresh at the resume
+    EXPECT_EQ(game->getTime(), 57);
+    EXPECT_NEAR(screen()->getTimeBar()->getPercentage(), 100.f * 57 / 60, 0.5f);
+}
+
+TEST_F(WholeGameTest, GoingToTheBackgroundPausesOnlyAGameInPlay) {
+    installLevel(1, fixedLevel(2, 2, {0, 1, 1, 0}, 5, 2, 3));
+    User::getInstance()->saveHints(0);
+    startLevel(1);
+    GameManager* game = GameManager::getInstance();
+    CommonController* flow = CommonController::getInstance();
+
+    flow->onEnterBackground();
+    EXPECT_FALSE(Director::getInstance()->isAnimating());
+    EXPECT_EQ(game->getState(), GameState::PAUSED);
+    flow->onEnterForeground();
+    EXPECT_TRUE(Director::getInstance()->isAnimating());
+    step(0.2f);
+    EXPECT_EQ(game->getState(), GameState::PAUSED);  // the player resumes from the popup
+    ASSERT_NE(findInScene<PausePopup>(), nullptr);
+    tap(nodeOnScreen(popupButton(findInScene<PausePopup>(), 2)));
+    step(0.3f);
+    ASSERT_EQ(game->getState(), GameState::PLAYING);
+
+    // Lost: the background hook changes nothing.
+    step(6);
+    ASSERT_NE(findInScene<LosePopup>(), nullptr);
+    flow->onEnterBackground();
+    flow->onEnterForeground();
+    step(0.2f);
+    EXPECT_EQ(game->getState(), GameState::PLAYING);
+    EXPECT_EQ(findInScene<PausePopup>(), nullptr);
+
+    // Won: neither.
+    installLevel(1, fixedLevel(2, 2, {0, 1, 1, 0}, 60, 20, 40));
+    flow->onReplaySelected();
+    step(0.1f);
+    playToTheEnd();
+    ASSERT_NE(findInScene<WonPopup>(), nullptr);
+    flow->onEnterBackground();
+    flow->onEnterForeground();
+    step(0.2f);
+    EXPECT_EQ(game->getState(), GameState::PLAYING);
+    EXPECT_EQ(findInScene<PausePopup>(), nullptr);
+}
+
+TEST_F(WholeGameTest, TheMapButtonLeavesTheGame) {
+    User::getInstance()->saveHints(0);
+    startLevel(1);
+    tap(nodeOnScreen(screen()->getMenuButton()));
+    EXPECT_TRUE(reported("event:Game Event|Menu Button|button click|0"));
+    step(0.1f);
+    EXPECT_EQ(MatrixController::getInstance()->getGameView(), nullptr);
+    // The background hook on the map does not reach the game that has gone.
+    CommonController::getInstance()->onEnterBackground();
+    CommonController::getInstance()->onEnterForeground();
+    EXPECT_NE(GameManager::getInstance()->getState(), GameState::PAUSED);
+}
+
+TEST_F(WholeGameTest, ALevelTheReaderRefusesLeavesThePlayerWhereTheyWere) {
+    // On the map with level 1 selected, the player picks level 2, whose file is damaged.
+    startLevel(1);
+    CommonController::getInstance()->showMap();
+    step(0.1f);
+    MapManager* maps = MapManager::getInstance();
+    maps->setSelected(maps->top());
+    maps->newNextPoint();
+    ASSERT_NE(maps->at(2), nullptr);
+    maps->setSelected(maps->at(1));
+    const std::string path = MapLoader::getInstance()->getDelegate()->getPath(2);
+    ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, std::string("not a level")));
+    engine::Scene* map = Director::getInstance()->getRunningScene();
+
+    GameManager::getInstance()->setState(GameState::STARTING);
+    CommonController::getInstance()->onMapPointSelected(maps->at(2));
+    step(0.1f);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), map);
+    EXPECT_EQ(maps->getSelected(), maps->at(1));
+    // The map's level buttons answer again.
+    EXPECT_EQ(GameManager::getInstance()->getState(), GameState::IDLE);
+    EXPECT_EQ(log.levelOf("level 2 cannot be started: its level file was refused"),
+              engine::Log::Level::Warning);
+
+    // Next level from a won popup: the popup stays, the level played stays selected.
+    installLevel(1, fixedLevel(2, 2, {0, 1, 1, 0}));
+    User::getInstance()->saveHints(0);
+    startLevel(1);
+    playToTheEnd();
+    ASSERT_NE(findInScene<WonPopup>(), nullptr);
+    engine::Scene* game = Director::getInstance()->getRunningScene();
+    CommonController::getInstance()->onNextSelected();
+    step(0.1f);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), game);
+    EXPECT_EQ(maps->getSelected(), maps->at(1));
+}
+
+// The whole game on every profile: a level starts, a pair is played and the frame is drawn.
+TEST_F(WholeGameTest, EveryProfilePlaysAPair) {
+    const gametest::FrameCase frames[] = {
+        {320, 480, "iphonesd"}, {640, 960, "iphone4"},    {640, 1136, "iphone5"},
+        {750, 1334, "iphone6"}, {768, 1024, "ipadsd"},    {1242, 2208, "iphone6plus"},
+        {1536, 2048, "ipadhd"}, {1600, 2560, "tabpro84"}, {1080, 2400, "iphone6plus"},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.dir);
+        Director::getInstance()->shutdown();
+        GameProfile::resetForTests();
+        useFrame(Size(f.width, f.height), true);
+        User::getInstance()->saveHints(3);
+        startLevel(1);
+        ASSERT_NE(board(), nullptr);
+        // The board lies inside the visible area, below the top bar.
+        const MatrixLayer* view = board();
+        const Size cell = view->getCellSize();
+        const Vec2 first = cellOnScreen(0, 0);
+        const Vec2 last = cellOnScreen(view->getRows() - 1, view->getColumns() - 1);
+        const engine::Rect visible = engine::VisibleRect::getVisibleRect();
+        EXPECT_GE(first.x - cell.width / 2, visible.getMinX() - 0.01f);
+        EXPECT_LE(last.x + cell.width / 2, visible.getMaxX() + 0.01f);
+        EXPECT_GE(last.y - cell.height / 2, visible.getMinY() - 0.01f);
+        engine::Rect bar = screen()->getTopBar()->getBoundingBox();
+        EXPECT_LE(first.y + cell.height / 2, bar.getMinY() + 0.5f);
+
+        const size_t before = MatrixManager::getInstance()->getMatrix()->remainCount();
+        ASSERT_TRUE(playOnePair());
+        EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), before - 2);
+        EXPECT_EQ(User::getInstance()->getNumberOfHints(), 2);
+        step(0.4f);
+        drawFrame();
+    }
+}
+
+}  // namespace

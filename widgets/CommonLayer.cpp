@@ -1,0 +1,73 @@
+#include "widgets/CommonLayer.h"
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/KeyCode.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/VisibleRect.h"
+
+using engine::RefPtr;
+
+RefPtr<CommonLayer> CommonLayer::create() {
+    RefPtr<CommonLayer> layer(new CommonLayer);
+    layer->init("");
+    return layer;
+}
+
+bool CommonLayer::init(const std::string& backgroundImage) {
+    engine::Layer::init();
+    setBackgroundImage(backgroundImage);
+    addBackground();
+    addSprites();
+    addMenus();
+    addMenuItems();
+    addLabels();
+    addProgressBars();
+    addTables();
+    addActions();
+
+    RefPtr<engine::EventListenerKeyboard> keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) { onKeyReleased(key, event); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void CommonLayer::addBackground() {
+    if (backgroundImage_.empty())
+        return;
+    RefPtr<engine::Sprite> sprite = engine::Sprite::create(backgroundImage_);
+    sprite->setPosition(engine::VisibleRect::center());
+    addChild(sprite);
+    backgroundSprite_ = sprite.get();
+
+    // Width decides first; the other dimension is not looked at once it has.
+    const engine::Size visible = engine::VisibleRect::size();
+    const engine::Size picture = sprite->getContentSize();
+    float scale = 1;
+    if (picture.width <= 0 || picture.height <= 0)
+        scale = 1;  // a missing picture: an empty sprite, nothing to scale
+    else if (visible.width > picture.width)
+        scale = (visible.width + 1) / picture.width;
+    else if (visible.height > picture.height)
+        scale = (visible.height + 1) / picture.height;
+    sprite->setScale(scale);
+}
+
+void CommonLayer::addMenus() {
+    RefPtr<engine::Menu> menu = engine::Menu::create();
+    menu->setAnchorPoint(engine::Vec2::ZERO);
+    menu->setPosition(engine::Vec2::ZERO);
+    addChild(menu, 99);
+    menu_ = menu.get();
+}
+
+bool CommonLayer::onTouchBegan(engine::Touch*, engine::Event*) {
+    return true;
+}
+
+void CommonLayer::onKeyPressed(engine::KeyCode, engine::Event*) {}
+
+void CommonLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key == engine::KeyCode::BACK)
+        onBackPressed();
+}
