@@ -2,9 +2,10 @@
 add_library(mimbo_options INTERFACE)
 target_include_directories(mimbo_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 target_compile_options(mimbo_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+# Every sanitizer report is fatal: a run that recovers from one would still pass.
+set(MIMBO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 if(MIMBO_SANITIZE)
-  target_compile_options(mimbo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                 -fno-sanitize-recover=undefined)
+  target_compile_options(mimbo_options INTERFACE ${MIMBO_SANITIZER_FLAGS})
   target_link_options(mimbo_options INTERFACE -fsanitize=address,undefined)
 endif()
 

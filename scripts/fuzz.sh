@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (clang, libFuzzer) and runs every fuzz_* target for SECONDS seconds each.
 # Seeds come from fuzz/*/corpus/<name without fuzz_>/ when present; the corpus grown during the run
-# stays in a temporary folder. Exit status: 0 when no target found a fault.
+# stays in a temporary folder. Exit status: 0 when no target found a fault (a crash, a failed check,
+# a timeout or any sanitizer report).
 # Usage: scripts/fuzz.sh SECONDS
 # MIMBO_FUZZ_BUILD names another build directory for the fuzz preset (default build/fuzz).
 set -euo pipefail
@@ -40,8 +41,15 @@ for target in "${targets[@]}"; do
     [[ -d $seeds ]] && cp -r "$seeds"/. "$corpus"/
   done
   echo "== $target ($seconds s)"
-  if ! (cd "$work" && "$OLDPWD/$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-          -print_final_stats=1 "$corpus" 2>"$work/$target.log"); then
+  status=0
+  (cd "$work" && "$OLDPWD/$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+     -print_final_stats=1 "$corpus" 2>"$work/$target.log") || status=$?
+  # A sanitizer report is a fault even if the target was built to recover from it and exited 0.
+  if ((status == 0)) && grep -qE 'runtime error:|^SUMMARY: [A-Za-z]+Sanitizer|^==[0-9]+==ERROR:' "$work/$target.log"; then
+    echo "$target: sanitizer report in a run that exited 0" >&2
+    status=1
+  fi
+  if ((status != 0)); then
     tail -n 40 "$work/$target.log" >&2
     # Keep the input that found the fault beside the build.
     cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$build"/ 2>/dev/null || true

@@ -9,7 +9,7 @@
 #include "storage/LevelFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool quiet = (engine::Log::setSink([](const std::string&) {}), true);
+    static bool quiet = (engine::Log::setSink([](engine::Log::Level, const std::string&) {}), true);
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto level = LevelFile::fromProtectedText(text);
