@@ -1,10 +1,10 @@
 #include "storage/LevelFile.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <rapidjson/reader.h>
 
 #include <cctype>
+#include <map>
+#include <utility>
 
 #include "engine/system/Log.h"
 #include "storage/DataHelper.h"
@@ -55,27 +55,136 @@ bool nestsTooDeep(const std::string& json) {
     return false;
 }
 
-// The member called name when it is there and of the kind is() tests; null, with the reason, otherwise.
-const rapidjson::Value* member(const rapidjson::Value& doc, const char* name,
-                               bool (rapidjson::Value::*is)() const, const char* kind, std::string& reason) {
-    auto it = doc.FindMember(name);
-    if (it == doc.MemberEnd()) {
+// What the reader looks at in a level document, gathered from RapidJSON's SAX events: the kind of
+// the root, each root member by name (the first of a repeated name, as a lookup by name finds it)
+// and the entries of "matrix". The text is parsed in place, so neither the parser nor a DOM keeps a
+// stack of its own: RapidJSON's lazily allocated stack does pointer arithmetic on null on its first
+// push, which the undefined-behaviour sanitizer reports.
+class LevelDocument : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LevelDocument> {
+public:
+    enum class Kind { Null, Bool, Int, Number, String, Array, Object };
+    struct Value {
+        Kind kind = Kind::Null;
+        int number = 0;
+        std::string text;
+        std::vector<Value> items;  // entries of "matrix" only
+    };
+
+    // nullopt and the parser's error offset when json is not one JSON value.
+    static std::optional<LevelDocument> parse(const std::string& json, size_t& errorOffset) {
+        std::string buffer = json;  // parsed in place; data() ends with a zero byte
+        rapidjson::InsituStringStream stream(buffer.data());
+        rapidjson::Reader reader;
+        LevelDocument doc;
+        const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseInsituFlag>(stream, doc);
+        if (result.IsError()) {
+            errorOffset = result.Offset();
+            return std::nullopt;
+        }
+        return doc;
+    }
+
+    Kind rootKind() const { return root_; }
+    const Value* find(const std::string& name) const {
+        auto it = members_.find(name);
+        return it == members_.end() ? nullptr : &it->second;
+    }
+
+    // SAX events.
+    bool Null() { return add(Kind::Null); }
+    bool Bool(bool) { return add(Kind::Bool); }
+    bool Int(int i) { return add(Kind::Int, i); }
+    bool Uint(unsigned u) { return fits(u) ? add(Kind::Int, static_cast<int>(u)) : add(Kind::Number); }
+    bool Int64(std::int64_t i) { return fits(i) ? add(Kind::Int, static_cast<int>(i)) : add(Kind::Number); }
+    bool Uint64(std::uint64_t u) { return fits(u) ? add(Kind::Int, static_cast<int>(u)) : add(Kind::Number); }
+    bool Double(double) { return add(Kind::Number); }
+    bool String(const char* str, rapidjson::SizeType length, bool) {
+        return add(Kind::String, 0, std::string(str, length));
+    }
+    bool Key(const char* str, rapidjson::SizeType length, bool) {
+        if (depth_ == 1)
+            key_.assign(str, length);
+        return true;
+    }
+    bool StartObject() { return open(Kind::Object); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(Kind::Array); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+private:
+    template <typename T>
+    static bool fits(T n) {
+        return std::in_range<int>(n);
+    }
+
+    // A value at the current depth: the root, a root member or an entry of "matrix".
+    bool add(Kind kind, int number = 0, std::string text = {}) {
+        Value value{kind, number, std::move(text), {}};
+        if (depth_ == 0) {
+            root_ = kind;
+        } else if (depth_ == 1) {
+            current_ = nullptr;
+            if (root_ == Kind::Object && members_.count(key_) == 0) {
+                Value& stored = members_.emplace(key_, std::move(value)).first->second;
+                if (key_ == "matrix")
+                    current_ = &stored;
+            }
+        } else if (depth_ == 2 && current_) {
+            current_->items.push_back(std::move(value));
+        }
+        return true;
+    }
+    bool open(Kind kind) {
+        add(kind);
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        if (--depth_ == 1)
+            current_ = nullptr;
+        return true;
+    }
+
+    Kind root_ = Kind::Null;
+    int depth_ = 0;
+    std::string key_;
+    std::map<std::string, Value> members_;
+    Value* current_ = nullptr;  // the "matrix" member while its entries arrive
+};
+
+const char* kindName(LevelDocument::Kind kind) {
+    switch (kind) {
+        case LevelDocument::Kind::String:
+            return "a string";
+        case LevelDocument::Kind::Int:
+            return "an integer";
+        case LevelDocument::Kind::Array:
+            return "an array";
+        default:
+            return "of another type";
+    }
+}
+
+// The member called name when it is there and of the kind asked for; null, with the reason, otherwise.
+const LevelDocument::Value* member(const LevelDocument& doc, const char* name, LevelDocument::Kind kind,
+                                   std::string& reason) {
+    const LevelDocument::Value* value = doc.find(name);
+    if (!value) {
         reason = std::string("member \"") + name + "\" is missing";
         return nullptr;
     }
-    if (!(it->value.*is)()) {
-        reason = std::string("member \"") + name + "\" is not " + kind;
+    if (value->kind != kind) {
+        reason = std::string("member \"") + name + "\" is not " + kindName(kind);
         return nullptr;
     }
-    return &it->value;
+    return value;
 }
 
-bool readInt(const rapidjson::Value& doc, const char* name, int low, int high, int& out,
-             std::string& reason) {
-    const rapidjson::Value* value = member(doc, name, &rapidjson::Value::IsInt, "an integer", reason);
+bool readInt(const LevelDocument& doc, const char* name, int low, int high, int& out, std::string& reason) {
+    const LevelDocument::Value* value = member(doc, name, LevelDocument::Kind::Int, reason);
     if (!value)
         return false;
-    int v = value->GetInt();
+    const int v = value->number;
     if (v < low || v > high) {
         reason = std::string("member \"") + name + "\" is " + std::to_string(v) + ", outside " +
                  std::to_string(low) + ".." + std::to_string(high);
@@ -83,6 +192,46 @@ bool readInt(const rapidjson::Value& doc, const char* name, int low, int high, i
     }
     out = v;
     return true;
+}
+
+// A JSON string literal, escaped as RapidJSON's writer escapes (quote, backslash, control bytes).
+void appendJsonString(std::string& out, const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '"';
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
 }
 }  // namespace
 
@@ -131,21 +280,20 @@ std::optional<LevelFile> LevelFile::fromJson(const std::string& json, std::strin
         return fail("document of " + std::to_string(json.size()) + " bytes is too long", problem);
     if (nestsTooDeep(json))
         return fail("the document nests deeper than " + std::to_string(kMaxNesting) + " levels", problem);
-    rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
-    if (doc.HasParseError())
-        return fail("not a JSON document (error at offset " + std::to_string(doc.GetErrorOffset()) + ")",
-                    problem);
-    if (!doc.IsObject())
+    size_t errorOffset = 0;
+    const auto doc = LevelDocument::parse(json, errorOffset);
+    if (!doc)
+        return fail("not a JSON document (error at offset " + std::to_string(errorOffset) + ")", problem);
+    if (doc->rootKind() != LevelDocument::Kind::Object)
         return fail("the document is not a JSON object", problem);
-    const rapidjson::Value& root = doc;
+    const LevelDocument& root = *doc;
 
     LevelFile level;
     std::string reason;
-    const rapidjson::Value* bg = member(root, "background", &rapidjson::Value::IsString, "a string", reason);
+    const LevelDocument::Value* bg = member(root, "background", LevelDocument::Kind::String, reason);
     if (!bg)
         return fail(reason, problem);
-    level.background_.assign(bg->GetString(), bg->GetStringLength());
+    level.background_ = bg->text;
     if (!plainFileName(level.background_))
         return fail("member \"background\" is not a plain file name", problem);
 
@@ -156,21 +304,21 @@ std::optional<LevelFile> LevelFile::fromJson(const std::string& json, std::strin
         !readInt(root, "column", 1, kMaxSide, level.columns_, reason))
         return fail(reason, problem);
 
-    const rapidjson::Value* matrix = member(root, "matrix", &rapidjson::Value::IsArray, "an array", reason);
+    const LevelDocument::Value* matrix = member(root, "matrix", LevelDocument::Kind::Array, reason);
     if (!matrix)
         return fail(reason, problem);
-    const auto& cells = *matrix;
+    const auto& cells = matrix->items;
     const size_t expected = static_cast<size_t>(level.rows_) * static_cast<size_t>(level.columns_);
-    if (cells.Size() != expected)
-        return fail("\"matrix\" has " + std::to_string(cells.Size()) + " cells, " +
+    if (cells.size() != expected)
+        return fail("\"matrix\" has " + std::to_string(cells.size()) + " cells, " +
                         std::to_string(level.rows_) + " x " + std::to_string(level.columns_) + " needs " +
                         std::to_string(expected),
                     problem);
     level.matrix_.reserve(expected);
-    for (rapidjson::SizeType i = 0; i < cells.Size(); ++i) {
-        if (!cells[i].IsString())
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].kind != LevelDocument::Kind::String)
             return fail("cell " + std::to_string(i) + " is not a string", problem);
-        int v = DataHelper::leadingInt(std::string(cells[i].GetString(), cells[i].GetStringLength()));
+        const int v = DataHelper::leadingInt(cells[i].text);
         if (v < kRandomCell || v >= kPictureCount)
             return fail("cell " + std::to_string(i) + " holds " + std::to_string(v) + ", outside -2..19",
                         problem);
@@ -180,28 +328,21 @@ std::optional<LevelFile> LevelFile::fromJson(const std::string& json, std::strin
 }
 
 std::string LevelFile::toJson() const {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    w.Key("background");
-    w.String(background_.c_str(), static_cast<rapidjson::SizeType>(background_.size()));
-    w.Key("time");
-    w.Int(time_);
-    w.Key("time3star");
-    w.Int(time3Star_);
-    w.Key("time2star");
-    w.Int(time2Star_);
-    w.Key("row");
-    w.Int(rows_);
-    w.Key("column");
-    w.Int(columns_);
-    w.Key("matrix");
-    w.StartArray();
-    for (int v : matrix_)
-        w.String(std::to_string(v).c_str());
-    w.EndArray();
-    w.EndObject();
-    return buffer.GetString();
+    std::string out = "{\"background\":";
+    appendJsonString(out, background_);
+    out += ",\"time\":" + std::to_string(time_);
+    out += ",\"time3star\":" + std::to_string(time3Star_);
+    out += ",\"time2star\":" + std::to_string(time2Star_);
+    out += ",\"row\":" + std::to_string(rows_);
+    out += ",\"column\":" + std::to_string(columns_);
+    out += ",\"matrix\":[";
+    for (size_t i = 0; i < matrix_.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendJsonString(out, std::to_string(matrix_[i]));
+    }
+    out += "]}";
+    return out;
 }
 
 std::vector<std::string> LevelFile::contentProblems() const {

@@ -48,6 +48,20 @@ TEST(LevelFile, LenientWhereTheFormatIs) {
     ASSERT_TRUE(level);
     EXPECT_EQ(level->getMatrix(), (std::vector<int>{7, 0, 7, 0}));
     EXPECT_TRUE(level->contentProblems().empty());
+
+    // A repeated member reads as its first occurrence, as a lookup by name finds it; the repeat
+    // may even be of another type.
+    auto repeated = LevelFile::fromJson(kExample.substr(0, kExample.size() - 1) +
+                                        R"(,"time":5,"row":"x","matrix":[],"background":7})");
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated, LevelFile::fromJson(kExample));
+}
+
+TEST(LevelFile, WritesEscapedJsonText) {
+    LevelFile level("a\"b\\c\n\x01/\x7f\xc3\xa9", 9, 1, 2, 1, 2, {-2, 19});
+    EXPECT_EQ(level.toJson(),
+              "{\"background\":\"a\\\"b\\\\c\\n\\u0001/\x7f\xc3\xa9\",\"time\":9,\"time3star\":1,"
+              "\"time2star\":2,\"row\":1,\"column\":2,\"matrix\":[\"-2\",\"19\"]}");
 }
 
 // Every bad input is refused with exactly one log line and no exception.
