@@ -289,27 +289,29 @@ void View::pollEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    cancelTouches();
                     setBackground(true);
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                         e.window.event == SDL_WINDOWEVENT_RESTORED)
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED)
                     setBackground(false);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    mouseDown_ = true;
+                    down_.insert(0);
                     input_.push_back({InputEvent::Kind::Began, 0,
                                       toFrame(float(e.button.x), float(e.button.y)), KeyCode::NONE});
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                if (down_.count(0) && e.motion.which != SDL_TOUCH_MOUSEID)
                     input_.push_back({InputEvent::Kind::Moved, 0,
                                       toFrame(float(e.motion.x), float(e.motion.y)), KeyCode::NONE});
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    mouseDown_ = false;
+                if (down_.count(0) && e.button.which != SDL_TOUCH_MOUSEID &&
+                    e.button.button == SDL_BUTTON_LEFT) {
+                    down_.erase(0);
                     input_.push_back({InputEvent::Kind::Ended, 0,
                                       toFrame(float(e.button.x), float(e.button.y)), KeyCode::NONE});
                 }
@@ -321,6 +323,12 @@ void View::pollEvents() {
                                      : e.type == SDL_FINGERMOTION ? InputEvent::Kind::Moved
                                                                   : InputEvent::Kind::Ended;
                 int id = 1 + int(e.tfinger.fingerId & 0xffff);
+                if (k == InputEvent::Kind::Began)
+                    down_.insert(id);
+                else if (!down_.count(id))
+                    break;  // a finger whose touch was cancelled
+                else if (k == InputEvent::Kind::Ended)
+                    down_.erase(id);
                 input_.push_back({k, id,
                                   Vec2(e.tfinger.x * frameSize_.width, e.tfinger.y * frameSize_.height),
                                   KeyCode::NONE});
@@ -337,6 +345,12 @@ void View::pollEvents() {
                 break;
         }
     }
+}
+
+void View::cancelTouches() {
+    for (int id : down_)
+        input_.push_back({InputEvent::Kind::Cancelled, id, {}, KeyCode::NONE});
+    down_.clear();
 }
 
 void View::dispatchInput() {

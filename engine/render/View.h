@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ public:
     bool saveScreenshot(const std::string& pngPath);
 
     // Window events: gathers them; closing the window ends the director, focus loss and
-    // minimising are told to the application listener. Input waits for dispatchInput().
+    // minimising are told to the application listener and cancel every touch still down (a
+    // button or finger lifted elsewhere is never seen). Input waits for dispatchInput().
     void pollEvents();
     // Delivers gathered touches and keys to the event dispatcher (during Director::tick).
     void dispatchInput();
@@ -73,6 +75,8 @@ public:
 private:
     View() = default;
     bool createRenderer(bool allowAccelerated);
+    // Ends every touch still down as cancelled.
+    void cancelTouches();
     struct InputEvent {
         enum class Kind { Began, Moved, Ended, Cancelled, KeyDown, KeyUp } kind;
         int id;
@@ -86,7 +90,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     Size frameSize_;
     bool offscreen_ = false;
-    bool mouseDown_ = false;
+    std::set<int> down_;  // touches begun and not yet ended: 0 the mouse, fingers from 1
     bool background_ = false;
     Color4B clearColor_{0, 0, 0, 255};
     void* glFinish_ = nullptr;  // the GL driver's glFinish, when the renderer is OpenGL

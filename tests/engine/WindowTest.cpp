@@ -9,9 +9,12 @@
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/ApplicationListener.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -134,6 +137,82 @@ TEST_F(WindowTest, MouseBecomesTouchesInDesignUnitsAndEscapeIsBack) {
     d->tick(0);
     EXPECT_EQ(log, (std::vector<std::string>{"began 187,500", "ended 37,500"}));
     EXPECT_EQ(input->getActiveTouchCount(), 0u);
+}
+
+TEST_F(WindowTest, FocusLostMidPressCancelsTheTouchesStillDown) {
+    // Through the window's own event path: a mouse press on a menu button and a finger elsewhere,
+    // then the window loses focus before either lifts.
+    auto* cache = TextureCache::getInstance();
+    cache->addImageFromMemory("normal.png", enginetest::makePng(80, 40, 0xff0000ff));
+    cache->addImageFromMemory("pressed.png", enginetest::makePng(80, 40, 0x00ff00ff));
+    int activations = 0;
+    auto button = MenuItemImage::create("normal.png", "pressed.png", [&](Ref*) { ++activations; });
+    button->setPosition(Vec2(100, 600));  // window pixel (100, 67)
+    auto menu = Menu::create();
+    menu->setPosition(Vec2::ZERO);
+    menu->addChild(button);
+    scene->addChild(menu);
+    std::vector<std::string> log;
+    auto watcher = EventListenerTouchOneByOne::create();
+    watcher->onTouchBegan = [&](Touch* t, Event*) {
+        log.push_back("began " + std::to_string(t->getId()));
+        return true;
+    };
+    watcher->onTouchEnded = [&](Touch* t, Event*) { log.push_back("ended " + std::to_string(t->getId())); };
+    watcher->onTouchCancelled = [&](Touch* t, Event*) {
+        log.push_back("cancelled " + std::to_string(t->getId()));
+    };
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    input->addEventListenerWithFixedPriority(watcher, 1);
+    Director* d = Director::getInstance();
+
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 67);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 0.9f;
+    finger.tfinger.y = 0.9f;
+    push(finger);
+    d->getView()->pollEvents();
+    d->tick(0);
+    EXPECT_TRUE(button->isSelected());
+    EXPECT_EQ(input->getActiveTouchCount(), 2u);
+
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    d->getView()->pollEvents();
+    d->tick(0);
+    EXPECT_FALSE(button->isSelected());
+    EXPECT_EQ(input->getActiveTouchCount(), 0u);
+    EXPECT_EQ(log, (std::vector<std::string>{"began 8", "cancelled 8"}));
+
+    // Back in focus, the button and finger that lift later end nothing.
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    mouse(SDL_MOUSEMOTION, 101, 67);
+    mouse(SDL_MOUSEBUTTONUP, 100, 67);
+    finger.type = SDL_FINGERUP;
+    push(finger);
+    d->getView()->pollEvents();
+    d->tick(0);
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(log.size(), 2u);
+
+    // A press and the focus loss in one batch of events: the touch begins and is cancelled.
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 67);
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    mouse(SDL_MOUSEBUTTONUP, 100, 67);
+    d->getView()->pollEvents();
+    d->tick(0);
+    EXPECT_EQ(activations, 0);
+    EXPECT_FALSE(button->isSelected());
+    EXPECT_EQ(input->getActiveTouchCount(), 0u);
+
+    // And a plain click still works.
+    window(SDL_WINDOWEVENT_RESTORED);
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 67);
+    mouse(SDL_MOUSEBUTTONUP, 100, 67);
+    d->getView()->pollEvents();
+    d->tick(0);
+    EXPECT_EQ(activations, 1);
 }
 
 }  // namespace
