@@ -15,8 +15,8 @@ bool DataTransfer::init(const std::string& url) {
 }
 
 void DataTransfer::active() {
-    engine::RefPtr<DataTransfer> self(this);  // released once the answer has been delivered
-    engine::HttpClient::getInstance()->get(
+    engine::RefPtr<DataTransfer> self(this);  // released once the answer is delivered or dropped
+    request_ = engine::HttpClient::getInstance()->get(
         url_, kRequestTag, [self](engine::HttpClient& client, const engine::HttpResponse& response) {
             self->onHttpRequestCompleted(&client, &response);
         });

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/net/RequestHandle.h"
 #include "engine/system/Ref.h"
 #include "engine/system/RefPtr.h"
 
@@ -12,7 +13,9 @@ struct HttpResponse;
 class DataTransferDelegate;
 
 // One HTTP GET whose outcome goes to a delegate. The request holds a reference to the transfer, so
-// the caller may drop its own right after active().
+// the caller may drop its own right after active(); a caller whose delegate may go first keeps its
+// reference and calls cancel() (then nothing reaches the delegate, and the transfer goes with the
+// last reference).
 class DataTransfer : public engine::Ref {
 public:
     static constexpr const char* kRequestTag = "http_request";
@@ -25,6 +28,9 @@ public:
 
     const std::string& getUrl() const { return url_; }
     void active();
+    // Drops the answer (a running transfer is aborted); the delegate hears nothing more.
+    void cancel() { request_.cancel(); }
+    bool isPending() const { return request_.pending(); }
     void onHttpRequestCompleted(engine::HttpClient* client, const engine::HttpResponse* response);
 
 private:
@@ -33,4 +39,5 @@ private:
 
     DataTransferDelegate* delegate_ = nullptr;  // not owned
     std::string url_;
+    engine::RequestHandle request_;
 };

@@ -5,7 +5,6 @@
 #include "BuildSettings.h"
 #include "engine/net/HttpClient.h"
 #include "engine/system/Log.h"
-#include "engine/system/RefPtr.h"
 #include "services/HostBridge.h"
 #include "storage/DBHelper.h"
 #include "storage/DataHelper.h"
@@ -124,11 +123,10 @@ void GameConfig::resetDefaultConfigData() {
 
 void GameConfig::updateConfigFromServer() {
     resetDefaultConfigData();
-    engine::RefPtr<GameConfig> self(this);  // kept alive until the answer is handled
-    engine::HttpClient::getInstance()->get(
+    request_ = engine::HttpClient::getInstance()->get(
         getConfigUrl(), kRequestTag,
-        [self](engine::HttpClient& client, const engine::HttpResponse& response) {
-            self->onHttpRequestCompleted(&client, &response);
+        [this](engine::HttpClient& client, const engine::HttpResponse& response) {
+            onHttpRequestCompleted(&client, &response);
         });
 }
 
@@ -195,8 +193,7 @@ void GameConfig::informCheckingInternetConnection() {
 }
 
 void GameConfig::reportLoaded(bool changed) {
-    if (listener_)
-        listener_->onConfigLoaded(changed);
+    listeners_.forEach([changed](Listener& listener) { listener.onConfigLoaded(changed); });
     isGotServerConfig_ = true;
 }
 

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/RequestHandle.h"
+#include "engine/system/ListenerList.h"
 #include "engine/system/Ref.h"
+#include "engine/system/Subscription.h"
 
 namespace engine {
 class HttpClient;
@@ -13,10 +16,10 @@ struct HttpResponse;
 // The remote configuration: one text fetched from the content server at start ("config-android.txt"),
 // fields separated by '#': review switch, version in review, two advertising percentages, number of
 // levels, level file prefix and level-set version. When the answer (or the failure) has been handled
-// the listener hears whether the level set changed, and getIsGotServerConfig() turns true.
+// the listeners hear whether the level set changed, and getIsGotServerConfig() turns true.
 class GameConfig : public engine::Ref {
 public:
-    // Told once per start, on the main thread.
+    // Told once per start, on the main thread, while registered.
     class Listener {
     public:
         virtual ~Listener() = default;
@@ -39,8 +42,9 @@ public:
     static const std::string& getContentServerUrl();
     static std::string getConfigUrl();
 
-    // Not owned; set it right after getInstance() (answers arrive in a later frame).
-    void setListener(Listener* listener) { listener_ = listener; }
+    // Registers listener for onConfigLoaded as long as the returned handle lives (keep it as a member
+    // of the listener). Register right after getInstance(): the answer arrives in a later frame.
+    [[nodiscard]] engine::Subscription addListener(Listener* listener) { return listeners_.add(listener); }
 
     ~GameConfig() override = default;
     virtual bool getIsInReview() const { return isInReview_; }
@@ -105,5 +109,6 @@ private:
     int numberOfLevels_ = kDefaultNumberOfLevels;
     std::string mapVersion_ = "0.0";
 
-    Listener* listener_ = nullptr;
+    engine::ListenerList<Listener> listeners_;
+    engine::RequestHandle request_;  // dropped with the configuration: no answer reaches a dead one
 };

@@ -24,11 +24,11 @@ std::string MapDataTransferDelegate::getShippedPath(int n) {
 }
 
 void MapDataTransferDelegate::deliver(const std::string& path) {
-    if (listener_) {
-        listener_->onMapPointLoaded(path);
-    } else {
-        MLOG("level file %s has no receiver", path.c_str());
+    if (listeners_.empty()) {
+        MLOG_WARN("level file %s has no receiver", path.c_str());
+        return;
     }
+    listeners_.forEach([&path](Listener& listener) { listener.onMapPointLoaded(path); });
 }
 
 std::string MapDataTransferDelegate::existingPath(int n) const {

@@ -2,21 +2,25 @@
 
 #include <string>
 
+#include "engine/system/ListenerList.h"
+#include "engine/system/Subscription.h"
 #include "storage/DataTransferDelegate.h"
 
 // What to do with a level file transfer: store a downloaded level (only when it is a level) and go
 // on with the chain, or deliver the selected level's file to the game.
 class MapDataTransferDelegate final : public DataTransferDelegate {
 public:
-    // The game's side: receives the path of the selected level's file.
+    // The game's side: receives the path of the selected level's file while registered.
     class Listener {
     public:
         virtual ~Listener() = default;
         virtual void onMapPointLoaded(const std::string& path) = 0;
     };
 
-    void setListener(Listener* listener) { listener_ = listener; }  // not owned
-    Listener* getListener() const { return listener_; }
+    // Registers listener for onMapPointLoaded as long as the returned handle lives (keep it as a
+    // member of the listener).
+    [[nodiscard]] engine::Subscription addListener(Listener* listener) { return listeners_.add(listener); }
+    bool hasListeners() const { return !listeners_.empty(); }
 
     // The downloaded copy of level n: writable directory + level prefix + n + ".data".
     std::string getPath(int n) const;
@@ -31,5 +35,5 @@ private:
     std::string existingPath(int n) const;
     void deliver(const std::string& path);
 
-    Listener* listener_ = nullptr;
+    engine::ListenerList<Listener> listeners_;
 };

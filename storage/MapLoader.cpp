@@ -24,6 +24,15 @@ void MapLoader::resetForTests() {
 
 MapLoader::MapLoader() : delegate_(std::make_unique<MapDataTransferDelegate>()) {}
 
+MapLoader::~MapLoader() {
+    if (transfer_)
+        transfer_->cancel();
+}
+
+bool MapLoader::isDownloading() const {
+    return transfer_ && transfer_->isPending();
+}
+
 void MapLoader::load() {
     delegate_->onTransferFailed("");
 }
@@ -40,7 +49,9 @@ void MapLoader::download() {
         delegate_->onTransferFailed("");
         return;
     }
-    engine::RefPtr<DataTransfer> transfer = DataTransfer::create(getDownloadUrl(n));
-    transfer->setDelegate(delegate_.get());
-    transfer->active();
+    if (transfer_)
+        transfer_->cancel();  // one transfer at a time
+    transfer_ = DataTransfer::create(getDownloadUrl(n));
+    transfer_->setDelegate(delegate_.get());
+    transfer_->active();
 }

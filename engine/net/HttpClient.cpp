@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/system/Log.h"
+#include "engine/system/MainThreadQueue.h"
 
 namespace engine {
 namespace {
@@ -15,6 +16,7 @@ struct Transfer {
     size_t cap;
     bool overCap = false;
     const std::atomic<bool>* stop;
+    const std::atomic<bool>* cancelled;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
@@ -30,7 +32,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
 
 int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
-    return t->stop->load() ? 1 : 0;  // non-zero aborts the transfer
+    return t->stop->load() || t->cancelled->load() ? 1 : 0;  // non-zero aborts the transfer
 }
 
 }  // namespace
@@ -53,6 +55,7 @@ HttpClient* HttpClient::getInstance() {
 
 HttpClient::HttpClient() {
     globalInit();
+    MainThreadQueue::getInstance();  // the queue outlives the client
     worker_ = std::thread([this] { run(); });
 }
 
@@ -64,42 +67,58 @@ HttpClient::~HttpClient() {
     wake_.notify_all();
     if (worker_.joinable())
         worker_.join();
+    // Callbacks of answers that never came hold objects of their own (a transfer holds itself).
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [id, state] : pending_)
+        state->finish();
+    pending_.clear();
 }
 
-void HttpClient::get(const std::string& url, const std::string& tag, HttpCallback callback) {
+RequestHandle HttpClient::get(const std::string& url, const std::string& tag, HttpCallback callback) {
+    auto state = std::make_shared<RequestHandle::State>();
+    state->callback = std::move(callback);
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back(Request{url, tag, std::move(callback), connectTimeout_, timeout_, maxBodySize_});
-        ++inFlight_;
+        const std::uint64_t id = ++lastId_;
+        pending_.emplace(id, state);
+        requests_.push_back(Request{id, url, tag, state, connectTimeout_, timeout_, maxBodySize_});
     }
     wake_.notify_one();
+    return RequestHandle(std::move(state));
+}
+
+void HttpClient::deliver(std::uint64_t id, const HttpResponse& response) {
+    std::shared_ptr<RequestHandle::State> state;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = pending_.find(id);
+        if (it == pending_.end())
+            return;
+        state = std::move(it->second);
+        pending_.erase(it);
+    }
+    if (state->finished)
+        return;  // cancelled: the answer is dropped
+    HttpCallback callback = std::move(state->callback);
+    state->finish();
+    if (callback)
+        callback(*this, response);
 }
 
 void HttpClient::dispatchResponses() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (responses_.empty())
-        return;  // the usual case in a frame: no queue built
-    std::deque<Done> ready;
-    ready.swap(responses_);
-    lock.unlock();
-    for (Done& done : ready) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            --inFlight_;
-        }
-        if (done.callback)
-            done.callback(*this, done.response);
-    }
+    MainThreadQueue::getInstance()->drain();
 }
 
 bool HttpClient::waitForResponse(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return answered_.wait_for(lock, timeout, [this] { return !responses_.empty(); });
+    return MainThreadQueue::getInstance()->waitForTasks(timeout);
 }
 
 size_t HttpClient::pendingCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return inFlight_;
+    size_t count = 0;
+    for (const auto& [id, state] : pending_)
+        count += state->finished ? 0 : 1;
+    return count;
 }
 
 void HttpClient::setConnectTimeout(std::chrono::milliseconds t) {
@@ -143,12 +162,17 @@ void HttpClient::run() {
             request = std::move(requests_.front());
             requests_.pop_front();
         }
-        HttpResponse response = perform(request);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            responses_.push_back(Done{std::move(response), std::move(request.callback)});
+        HttpResponse response;
+        if (request.state->cancelled) {
+            response.tag = request.tag;  // dropped before it started: no network at all
+            response.url = request.url;
+            response.errorBuffer = "cancelled";
+        } else {
+            response = perform(request);
         }
-        answered_.notify_all();
+        request.state.reset();  // only the main thread holds the callback's state from here on
+        MainThreadQueue::getInstance()->post(
+            [this, id = request.id, response = std::move(response)] { deliver(id, response); });
     }
 }
 
@@ -163,7 +187,7 @@ HttpResponse HttpClient::perform(const Request& request) {
         return response;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    Transfer transfer{&response.body, request.maxBodySize, false, &stop_};
+    Transfer transfer{&response.body, request.maxBodySize, false, &stop_, &request.state->cancelled};
     // Timeouts of 0 would mean "none" to libcurl; never allow that.
     const long connectMs = std::max<long>(1, static_cast<long>(request.connectTimeout.count()));
     const long totalMs = std::max<long>(1, static_cast<long>(request.timeout.count()));

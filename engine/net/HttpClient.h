@@ -10,7 +10,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/net/RequestHandle.h"
 
 namespace engine {
 
@@ -28,9 +31,10 @@ struct HttpResponse {
 class HttpClient;
 using HttpCallback = std::function<void(HttpClient& client, const HttpResponse& response)>;
 
-// GET requests run one after another on a worker thread (libcurl); their answers wait in a queue until
-// the main thread calls dispatchResponses(), which runs the callbacks there. Every request ends in an
-// answer: the connect and total timeouts and the body cap make sure of that.
+// GET requests run one after another on a worker thread (libcurl); their answers are posted to the
+// main-thread queue (MainThreadQueue), whose drain runs the callbacks on the main thread. Every
+// request ends in an answer: the connect and total timeouts and the body cap make sure of that,
+// unless its handle is dropped first. get() and the handles belong to the main thread.
 class HttpClient {
 public:
     static HttpClient* getInstance();
@@ -43,17 +47,16 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
     ~HttpClient();
 
-    void get(const std::string& url, const std::string& tag, HttpCallback callback);
+    // The answer reaches callback as long as the returned handle lives; dropping the handle cancels
+    // the request. Callbacks may send new requests.
+    RequestHandle get(const std::string& url, const std::string& tag, HttpCallback callback);
 
-    // Runs the callbacks of every answer that has arrived, on the calling (main) thread. Callbacks may
-    // send new requests.
+    // Drains the main-thread queue, which carries the answers (loops without a director).
     void dispatchResponses();
-
-    // Blocks until at least one answer is waiting for dispatch or the time is up (tests and tools
-    // that have no frame loop). True when an answer is waiting.
+    // Blocks until a task waits in the main-thread queue or the time is up. True when one waits.
     bool waitForResponse(std::chrono::milliseconds timeout);
 
-    // Requests sent and not yet dispatched.
+    // Requests sent and neither answered nor cancelled.
     size_t pendingCount() const;
 
     // Settings apply to requests sent after the change.
@@ -69,29 +72,29 @@ public:
     static constexpr size_t kDefaultMaxBodySize = 8 * 1024 * 1024;
 
 private:
+    // What the worker gets: never the callback, which is made, called and destroyed on the main thread.
     struct Request {
+        std::uint64_t id;
         std::string url;
         std::string tag;
-        HttpCallback callback;
+        std::shared_ptr<RequestHandle::State> state;
         std::chrono::milliseconds connectTimeout;
         std::chrono::milliseconds timeout;
         size_t maxBodySize;
-    };
-    struct Done {
-        HttpResponse response;
-        HttpCallback callback;
     };
 
     HttpClient();
     void run();
     HttpResponse perform(const Request& request);
+    // Main thread: hands the answer to the request's callback unless it was cancelled.
+    void deliver(std::uint64_t id, const HttpResponse& response);
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;      // worker: a request arrived or stop
-    std::condition_variable answered_;  // waitForResponse: an answer arrived
+    std::condition_variable wake_;  // worker: a request arrived or stop
     std::deque<Request> requests_;
-    std::deque<Done> responses_;
-    size_t inFlight_ = 0;            // sent, not yet dispatched
+    // Sent and not yet delivered (cancelled ones too, until the worker has passed them).
+    std::unordered_map<std::uint64_t, std::shared_ptr<RequestHandle::State>> pending_;
+    std::uint64_t lastId_ = 0;
     std::atomic<bool> stop_{false};  // also read by running transfers, which then abort
     std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;

@@ -2,9 +2,9 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/net/HttpClient.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/system/MainThreadQueue.h"
 
 namespace engine {
 
@@ -79,7 +79,7 @@ void Director::tick(float dt) {
     swapScene();
     scheduler_->update(dt);
     actionManager_->update(dt);
-    HttpClient::getInstance()->dispatchResponses();
+    MainThreadQueue::getInstance()->drain();  // HTTP answers, game-service and host callbacks
     if (view_)
         view_->dispatchInput();
     totalTime_ += dt;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/net/HttpClient.h"
+#include "tests/http/ScriptedHttpServer.h"
 #include "tests/http/TestHttpServer.h"
 
 using engine::HttpClient;
@@ -18,9 +20,10 @@ namespace {
 std::vector<HttpResponse> collect(HttpClient* client, const std::vector<std::string>& urls,
                                   std::chrono::seconds deadline = 10s) {
     std::vector<HttpResponse> answers;
+    std::vector<engine::RequestHandle> requests;
     for (const auto& url : urls) {
-        client->get(url, "tag:" + url,
-                    [&answers](HttpClient&, const HttpResponse& r) { answers.push_back(r); });
+        requests.push_back(client->get(
+            url, "tag:" + url, [&answers](HttpClient&, const HttpResponse& r) { answers.push_back(r); }));
     }
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (answers.size() < urls.size() && std::chrono::steady_clock::now() < end) {
@@ -70,7 +73,7 @@ TEST(HttpClient, CallbacksRunOnlyInDispatchOnTheCallingThread) {
     auto* client = HttpClient::getInstance();
     int calls = 0;
     std::thread::id ranOn;
-    client->get(server->baseUrl() + "a.txt", "t", [&](HttpClient&, const HttpResponse&) {
+    auto request = client->get(server->baseUrl() + "a.txt", "t", [&](HttpClient&, const HttpResponse&) {
         ++calls;
         ranOn = std::this_thread::get_id();
     });
@@ -91,10 +94,11 @@ TEST(HttpClient, ACallbackMaySendTheNextRequest) {
     auto server = mimbo_test::TestHttpServer::serveDirectory(dir.path());
     auto* client = HttpClient::getInstance();
     std::vector<std::string> got;
-    client->get(server->baseUrl() + "1.txt", "first", [&](HttpClient& c, const HttpResponse& r) {
+    engine::RequestHandle second;
+    auto first = client->get(server->baseUrl() + "1.txt", "first", [&](HttpClient& c, const HttpResponse& r) {
         got.push_back(text(r));
-        c.get(server->baseUrl() + "2.txt", "second",
-              [&](HttpClient&, const HttpResponse& r2) { got.push_back(r2.tag + "=" + text(r2)); });
+        second = c.get(server->baseUrl() + "2.txt", "second",
+                       [&](HttpClient&, const HttpResponse& r2) { got.push_back(r2.tag + "=" + text(r2)); });
     });
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (got.size() < 2 && std::chrono::steady_clock::now() < end) {
@@ -158,4 +162,74 @@ TEST(HttpClient, FileUrlsAreRead) {
     EXPECT_EQ(text(answers[0]), "ABCDEF");
     EXPECT_FALSE(answers[1].succeeded);
     EXPECT_FALSE(answers[1].errorBuffer.empty());
+}
+
+TEST(HttpClient, ADroppedHandleDropsTheAnswerAndAbortsItsTransfer) {
+    using Reply = mimbo_test::ScriptedHttpServer::Reply;
+    mimbo_test::ScriptedHttpServer server([](const std::string& path) {
+        Reply reply;
+        reply.body = "answer of " + path;
+        if (path == "/slow")
+            reply.delay = 30s;  // only an abort ends it in time
+        return reply;
+    });
+    auto* client = HttpClient::getInstance();
+    client->setTimeout(60s);
+    auto held = std::make_shared<int>(0);  // stands for what a callback keeps alive
+    int calls = 0;
+    auto slow = client->get(server.baseUrl() + "slow", "slow",
+                            [&calls, held](HttpClient&, const HttpResponse&) { ++calls; });
+    auto queued = client->get(server.baseUrl() + "queued", "queued",
+                              [&calls, held](HttpClient&, const HttpResponse&) { ++calls; });
+    EXPECT_TRUE(slow.pending());
+    EXPECT_EQ(held.use_count(), 3);
+    for (int i = 0; i < 200 && server.requestedPaths().empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(server.requestedPaths(), std::vector<std::string>{"/slow"});  // the slow one is running
+
+    // Cancelling releases the callbacks at once, on this thread.
+    slow.cancel();
+    { auto gone = std::move(queued); }
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_FALSE(slow.pending());
+    EXPECT_EQ(client->pendingCount(), 0u);
+
+    // The worker is free again long before the slow answer was due.
+    std::string next;
+    auto after = client->get(server.baseUrl() + "after", "after",
+                             [&next](HttpClient&, const HttpResponse& r) { next = text(r); });
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (next.empty() && std::chrono::steady_clock::now() < end) {
+        client->waitForResponse(50ms);
+        client->dispatchResponses();
+    }
+    EXPECT_EQ(next, "answer of /after");
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(server.abandonedPaths(), std::vector<std::string>{"/slow"});
+    // The queued request never went out.
+    EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{"/slow", "/after"}));
+}
+
+TEST(HttpClient, AMovedHandleKeepsTheRequest) {
+    mimbo_test::ScriptedHttpServer server(
+        [](const std::string&) { return mimbo_test::ScriptedHttpServer::Reply{}; });
+    auto* client = HttpClient::getInstance();
+    int calls = 0;
+    engine::RequestHandle kept;
+    {
+        auto request = client->get(server.baseUrl() + "x", "x", [&calls](HttpClient&, const HttpResponse& r) {
+            calls += r.succeeded ? 1 : 100;
+        });
+        kept = std::move(request);
+    }
+    EXPECT_TRUE(kept.pending());
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (calls == 0 && std::chrono::steady_clock::now() < end) {
+        client->waitForResponse(50ms);
+        client->dispatchResponses();
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(kept.pending());
+    kept.cancel();  // after the answer: nothing happens
+    EXPECT_EQ(calls, 1);
 }

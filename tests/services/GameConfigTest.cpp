@@ -31,10 +31,9 @@ protected:
         listener = ConfigListener();
         GameConfig* config = GameConfig::getInstance();
         EXPECT_FALSE(config->getIsGotServerConfig());
-        config->setListener(&listener);
+        engine::Subscription registered = config->addListener(&listener);
         EXPECT_TRUE(pumpUntil([config] { return config->getIsGotServerConfig(); }))
             << "no answer from " << baseUrl;
-        config->setListener(nullptr);
         EXPECT_EQ(listener.calls.size(), 1u);
         EXPECT_FALSE(listener.flagWhenCalled) << "the flag rises after the listener was told";
         return config;
@@ -212,12 +211,11 @@ TEST_F(GameConfigTest, FailuresReportNoChangeAndKeepEveryDefault) {
 TEST_F(GameConfigTest, NullResponseIsAFailure) {
     GameConfig* config = start("");
     listener = ConfigListener();
-    config->setListener(&listener);
+    engine::Subscription registered = config->addListener(&listener);
     log.clear();
     config->onHttpRequestCompleted(nullptr, nullptr);
     EXPECT_EQ(log.count("Load config failed!"), 1u);
     EXPECT_EQ(listener.calls, std::vector<bool>{false});
-    config->setListener(nullptr);
 }
 
 TEST(GameConfigText, SplitKeepsEmptyFields) {

@@ -33,7 +33,14 @@ public:
         }
     }
     void onMapPointLoaded(const std::string& path) override { delivered.push_back(path); }
+    // Registers with the configuration and the level file source for as long as it lives.
+    void listen() {
+        config = GameConfig::getInstance()->addListener(this);
+        maps = MapLoader::getInstance()->addListener(this);
+    }
     std::vector<std::string> delivered;
+    engine::Subscription config;
+    engine::Subscription maps;
 };
 
 class MapLoaderTest : public ServicesTest {
@@ -49,9 +56,7 @@ protected:
     void startGame(const std::string& baseUrl) {
         HostBridge::install(std::make_unique<RecordingHostBridge>("1.0.3"));
         GameConfig::setContentServerUrl(baseUrl);
-        GameConfig* config = GameConfig::getInstance();
-        config->setListener(&game);
-        MapLoader::getInstance()->setListener(&game);
+        game.listen();
         ASSERT_TRUE(pumpUntil([&] { return !game.delivered.empty(); })) << "nothing delivered";
         // Nothing more is on its way.
         EXPECT_EQ(engine::HttpClient::getInstance()->pendingCount(), 0u);
@@ -75,7 +80,7 @@ protected:
         GameConfig::resetForTests();
         engine::UserDefault::resetForTests();
         engine::FileUtils::getInstance()->setWritablePath(dir.str());
-        game = Game();
+        game.delivered.clear();
     }
 
     Game game;
@@ -97,7 +102,7 @@ TEST_F(MapLoaderTest, LoadPrefersTheDownloadedCopyAndNeverTouchesTheNetwork) {
     GameConfig::setContentServerUrl(server->baseUrl());
     GameConfig* config = GameConfig::getInstance();
     ASSERT_TRUE(pumpUntil([config] { return config->getIsGotServerConfig(); }));
-    MapLoader::getInstance()->setListener(&game);
+    engine::Subscription registered = MapLoader::getInstance()->addListener(&game);
     selectLevel(7);
     MapLoader::getInstance()->load();
     writable.write("map_7.data", levelText(7));
@@ -203,7 +208,7 @@ TEST_F(MapLoaderTest, ASilentServerEndsTheChainAtTheTimeout) {
     auto silent = mimbo_test::TestHttpServer::silent();
     GameConfig::setContentServerUrl(silent->baseUrl());
     GameConfig::getInstance()->setNumberOfLevels(3);
-    MapLoader::getInstance()->setListener(&game);
+    engine::Subscription registered = MapLoader::getInstance()->addListener(&game);
     MapLoader::getInstance()->download();
     ASSERT_TRUE(pumpUntil([&] { return !game.delivered.empty(); }));
     EXPECT_EQ(game.delivered, std::vector<std::string>{"data/map_1.data"});
@@ -228,8 +233,7 @@ TEST_F(MapLoaderTest, AFileThatCannotBeCreatedEndsTheChainWithoutDelivery) {
     fs::create_directories(writable.path() / "map_1.data");  // a folder where the file should go
     HostBridge::install(std::make_unique<RecordingHostBridge>("1.0.3"));
     GameConfig::setContentServerUrl(server->baseUrl());
-    GameConfig::getInstance()->setListener(&game);
-    MapLoader::getInstance()->setListener(&game);
+    game.listen();
     ASSERT_TRUE(pumpUntil([&] { return log.contains("can not create file " + downloaded(1)); }));
     pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; });
     EXPECT_TRUE(game.delivered.empty());
