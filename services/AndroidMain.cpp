@@ -15,7 +15,7 @@ jobject AndroidMain::mCallbackObj = nullptr;
 jmethodID AndroidMain::mCallbackMID = nullptr;
 
 namespace {
-// The sign-in result arrives on a thread of the game service while the host may register a new
+// The sign-in result is handed over on the game's main thread while the host may register a new
 // callback on its own thread: the callback fields change and are read only under this lock.
 std::mutex callbackMutex;
 }  // namespace
@@ -81,7 +81,7 @@ void AndroidMain::setAuthResultCallback(JNIEnv* env, jobject host, jstring metho
 
 void AndroidMain::onAuthActionFinished(GameServices::AuthOperation, GameServices::AuthStatus status) {
     MLOG("OnAuthActionFinished Callback");
-    JniUtil::ScopedEnv env;  // attaches a thread of the game service, detaches it when done
+    JniUtil::ScopedEnv env;  // attaches a thread the machine does not know, detaches it when done
     const bool success = status == GameServices::AuthStatus::VALID;
     MLOG("%s", success ? "You are logged in!" : "You are not logged in!");
     if (!env.get())

@@ -25,6 +25,7 @@ public:
                                  jobject data);
     static void setAuthResultCallback(JNIEnv* env, jobject host, jstring methodName);
 
-    // The game service's "sign-in finished" notification; may run on a thread of the service.
+    // The game service's "sign-in finished" notification, posted from the service's thread to the
+    // main-thread queue; attaches the draining thread to the machine if it is not attached.
     static void onAuthActionFinished(GameServices::AuthOperation op, GameServices::AuthStatus status);
 };

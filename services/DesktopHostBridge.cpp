@@ -1,14 +1,14 @@
 #include "services/DesktopHostBridge.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -31,6 +31,73 @@ void putString(rapidjson::Writer<rapidjson::StringBuffer>& w, const char* key, c
     w.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
 }
 
+// The program a name stands for: a name with a '/' as it is, else the first executable of that name
+// in PATH. Empty when there is none.
+std::string findProgram(const std::string& name) {
+    auto executable = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    };
+    if (name.find('/') != std::string::npos)
+        return executable(name) ? name : std::string();
+    const char* env = std::getenv("PATH");
+    const std::string path = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string dir = end > start ? path.substr(start, end - start) : ".";
+        const std::string candidate = dir + "/" + name;
+        if (executable(candidate))
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// Starts program with its arguments as a grandchild: the child in between exits at once and is
+// reaped here, so the opener is no child of ours and needs no thread or wait. Answers errno of a
+// failed start (0 when the program runs).
+int startDetached(const std::string& program, const char* const argv[]) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return errno;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int err = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return err;
+    }
+    if (child == 0) {
+        // Only async-signal-safe calls from here on: the parent may have other threads.
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::execve(program.c_str(), const_cast<char* const*>(argv), environ);
+            const int err = errno;
+            [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
+            ::_exit(127);
+        }
+        if (grandchild < 0) {
+            const int err = errno;
+            [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // The pipe closes when the opener has started (close-on-exec) or carries why it could not.
+    int err = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    return n == static_cast<ssize_t>(sizeof err) ? err : 0;
+}
+
 }  // namespace
 
 DesktopHostBridge::DesktopHostBridge(std::string analyticsPath, std::string storeUrl, std::string opener)
@@ -47,19 +114,11 @@ const std::string& DesktopHostBridge::getAnalyticsPath() {
 
 void DesktopHostBridge::goRateApp() {
     // The opener gets the address as its one argument, with no shell in between.
+    const std::string program = findProgram(opener_);
     const char* argv[] = {opener_.c_str(), storeUrl_.c_str(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, opener_.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ);
-    if (rc != 0) {
-        MLOG("cannot open the store page with %s: %s", opener_.c_str(), std::strerror(rc));
-        return;
-    }
-    // Reap the opener without making the main thread wait for it.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    const int rc = program.empty() ? ENOENT : startDetached(program, argv);
+    if (rc != 0)
+        MLOG_WARN("cannot open the store page with %s: %s", opener_.c_str(), std::strerror(rc));
 }
 
 std::optional<std::string> DesktopHostBridge::getGameVersion() {

@@ -16,29 +16,51 @@ SdkState& sdk() {
 
 GameServices::GameServices(PlatformConfiguration configuration, AuthActionStartedCallback started,
                            AuthActionFinishedCallback finished)
-    : configuration_(configuration), started_(std::move(started)), finished_(std::move(finished)) {}
+    : configuration_(configuration),
+      started_(std::move(started)),
+      finished_(std::move(finished)),
+      thread_([this] { runAnswers(); }) {}
 
 GameServices::~GameServices() {
     waitIdle();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
 }
 
 void GameServices::answerLater(std::function<void()> answer) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    answers_.emplace_back(std::move(answer));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_.push_back(std::move(answer));
+    }
+    wake_.notify_one();
+}
+
+void GameServices::runAnswers() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !answers_.empty(); });
+        if (answers_.empty())
+            return;  // stopping, and nothing left to answer
+        std::function<void()> answer = std::move(answers_.front());
+        answers_.pop_front();
+        answering_ = true;
+        lock.unlock();
+        answer();
+        answer = nullptr;
+        lock.lock();
+        answering_ = false;
+        if (answers_.empty())
+            idle_.notify_all();
+    }
 }
 
 void GameServices::waitIdle() {
-    for (;;) {
-        std::vector<std::thread> running;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            running.swap(answers_);
-        }
-        if (running.empty())
-            return;
-        for (auto& t : running)
-            t.join();
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return answers_.empty() && !answering_; });
 }
 
 void GameServices::startAuthorizationUI() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -11,8 +13,9 @@
 #include <vector>
 
 // Our own stand-in for the phone platform's game-service SDK: sign-in, one leaderboard per id and the
-// leaderboard and achievement screens, with the SDK's habit of answering on threads of its own. There
-// is no account or server behind it: the sign-in screen answers with setSignInAnswer's status (success
+// leaderboard and achievement screens, with the SDK's habit of answering on a thread of its own (one
+// thread for the service, answers in order; callers move them to their main thread). There is no
+// account or server behind it: the sign-in screen answers with setSignInAnswer's status (success
 // unless told otherwise), and the other screens close at once with success.
 class GameServices {
 public:
@@ -41,7 +44,7 @@ public:
     GameServices& operator=(const GameServices&) = delete;
 
     bool isAuthorized() const { return authorized_; }
-    // Shows the sign-in screen; its answer arrives on another thread through the finished callback.
+    // Shows the sign-in screen; its answer arrives on the service's thread through the finished callback.
     void startAuthorizationUI();
     void signOut();
     void submitScore(const std::string& leaderboardId, std::uint64_t score);
@@ -49,7 +52,7 @@ public:
     void showAllLeaderboardsUI(UiCallback closed);
     void showAllAchievementsUI(UiCallback closed);
 
-    // Waits until every answer started so far has been delivered.
+    // Waits until the service's thread has given every answer started so far to its callback.
     void waitIdle();
 
     // SDK hooks of the platform's lifecycle; the stand-in only records them.
@@ -80,7 +83,9 @@ public:
 private:
     // The stand-in shows nothing: it records the screen and answers as a signed-in service would.
     void showUI(const std::string& screen, UiCallback closed);
+    // Queues an answer for the service's thread.
     void answerLater(std::function<void()> answer);
+    void runAnswers();
 
     PlatformConfiguration configuration_;
     AuthActionStartedCallback started_;
@@ -88,5 +93,10 @@ private:
     std::atomic<bool> authorized_{false};
     mutable std::mutex mutex_;
     Record record_;
-    std::vector<std::thread> answers_;
+    std::condition_variable wake_;  // the service's thread: an answer or stop
+    std::condition_variable idle_;  // waitIdle: the queue ran dry
+    std::deque<std::function<void()>> answers_;
+    bool answering_ = false;  // an answer is being given right now
+    bool stop_ = false;
+    std::thread thread_;  // the service's one thread
 };

@@ -1,14 +1,23 @@
 #include "services/StateManager.h"
 
 #include "engine/system/Log.h"
+#include "engine/system/MainThreadQueue.h"
 
 std::unique_ptr<GameServices> StateManager::sGameServices;
 
 namespace {
+// The service answers on a thread of its own; game code hears the answers on the main thread, in
+// the order they came, during a tick.
+void onMainThread(std::function<void()> task) {
+    engine::MainThreadQueue::getInstance()->post(std::move(task));
+}
+
 // Logs "<screen> Result: success." or "... failure." when a screen of the service closes.
 GameServices::UiCallback logResult(const char* screen) {
     return [screen](GameServices::UiStatus status) {
-        MLOG("%s Result: %s.", screen, status == GameServices::UiStatus::VALID ? "success" : "failure");
+        onMainThread([screen, status] {
+            MLOG("%s Result: %s.", screen, status == GameServices::UiStatus::VALID ? "success" : "failure");
+        });
     };
 }
 }  // namespace
@@ -23,13 +32,15 @@ void StateManager::initServices(GameServices::PlatformConfiguration configuratio
             configuration,
             [started = std::move(started)](GameServices::AuthOperation op) {
                 if (started)
-                    started(op);
+                    onMainThread([started, op] { started(op); });
             },
             [finished = std::move(finished)](GameServices::AuthOperation op,
                                              GameServices::AuthStatus status) {
-                MLOG("Sign in finished with a result of %d", static_cast<int>(status));
-                if (finished)
-                    finished(op, status);
+                onMainThread([finished, op, status] {
+                    MLOG("Sign in finished with a result of %d", static_cast<int>(status));
+                    if (finished)
+                        finished(op, status);
+                });
             });
     }
     MLOG("Created");

@@ -8,7 +8,9 @@
 
 // Static front of the one game-services object of the process: sign-in, the leaderboard and the
 // achievement screens. Operations that need a signed-in player check first and either do nothing
-// or start sign-in; nothing is queued or retried, and before initServices() nothing happens.
+// or start sign-in; nothing is queued or retried, and before initServices() nothing happens. The
+// service answers on a thread of its own; its answers (the start and finish callbacks, the log lines
+// of closed screens) are posted to the main-thread queue and reach game code during a tick.
 class StateManager {
 public:
     static void initServices(GameServices::PlatformConfiguration configuration,

@@ -3,8 +3,10 @@
 #include <jni.h>
 
 #include <string>
+#include <thread>
 
 #include "engine/system/LogCapture.h"
+#include "engine/system/MainThreadQueue.h"
 #include "services/GameServices.h"
 #include "services/GoogleAnalyticsHelper.h"
 #include "services/HostBridge.h"
@@ -80,6 +82,26 @@ JNIEXPORT void JNICALL Java_mimbo_jnitest_Hooks_finishSignIn(JNIEnv*, jclass, ji
 JNIEXPORT void JNICALL Java_mimbo_jnitest_Hooks_waitIdle(JNIEnv*, jclass) {
     if (GameServices* services = StateManager::getGameServices())
         services->waitIdle();
+}
+
+// One tick of the game's main thread: what the service has answered so far reaches the game and
+// the host on the calling thread.
+JNIEXPORT void JNICALL Java_mimbo_jnitest_Hooks_tick(JNIEnv*, jclass) {
+    if (GameServices* services = StateManager::getGameServices())
+        services->waitIdle();
+    engine::MainThreadQueue::getInstance()->drain();
+}
+
+// The same tick on a native thread the machine does not know yet (it must be attached for the
+// host call, and detached again).
+JNIEXPORT void JNICALL Java_mimbo_jnitest_Hooks_tickOnNativeThread(JNIEnv*, jclass) {
+    if (GameServices* services = StateManager::getGameServices())
+        services->waitIdle();
+    std::thread([] { engine::MainThreadQueue::getInstance()->drain(); }).join();
+}
+
+JNIEXPORT jint JNICALL Java_mimbo_jnitest_Hooks_queuedTasks(JNIEnv*, jclass) {
+    return static_cast<jint>(engine::MainThreadQueue::getInstance()->size());
 }
 
 JNIEXPORT jstring JNICALL Java_mimbo_jnitest_Hooks_lastActivityResult(JNIEnv* env, jclass) {

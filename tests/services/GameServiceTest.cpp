@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <thread>
 
 #include "engine/system/LogCapture.h"
+#include "engine/system/MainThreadQueue.h"
 #include "services/GameServices.h"
 #include "services/PlayServicesUtil.h"
 #include "services/StateManager.h"
@@ -25,9 +28,11 @@ protected:
             });
     }
     static GameServices* services() { return StateManager::getGameServices(); }
+    // The service's thread has answered, and the main thread has taken the answers (a tick).
     static void settle() {
         if (services())
             services()->waitIdle();
+        engine::MainThreadQueue::getInstance()->drain();
     }
     // Log lines since the last call.
     Lines take() {
@@ -38,8 +43,8 @@ protected:
     }
 
     engine::LogCapture log{true};
-    std::atomic<int> started{0};
-    std::vector<int> results;  // written on the service's threads, read after settle()
+    int started = 0;
+    std::vector<int> results;  // written on the main thread, when the queue is drained
 };
 
 }  // namespace
@@ -128,4 +133,45 @@ TEST_F(GameServiceTest, SignedInOperationsReachTheServiceWithTheirLogLines) {
     EXPECT_EQ(take().front(), "SignOut");
     StateManager::signOut();  // signed out already: nothing
     EXPECT_EQ(take(), Lines{});
+}
+
+namespace {
+int threadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    }
+    return -1;
+}
+}  // namespace
+
+TEST_F(GameServiceTest, AnswersReachTheGameOnlyOnTheMainThreadDuringATickWithNoThreadPerCall) {
+    GameServices::setSignInAnswer(Status::ERROR_NOT_AUTHORIZED);  // every sign-in asks again
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::thread::id> answeredOn;
+    StateManager::initServices(
+        GameServices::PlatformConfiguration{},
+        [&](GameServices::AuthOperation) { answeredOn.push_back(std::this_thread::get_id()); },
+        [&](GameServices::AuthOperation, Status status) {
+            answeredOn.push_back(std::this_thread::get_id());
+            results.push_back(static_cast<int>(status));
+        });
+    const int threadsBefore = threadsOfThisProcess();
+    for (int i = 0; i < 40; ++i)
+        PlayServicesUtil::sigin();
+    EXPECT_LE(threadsOfThisProcess(), threadsBefore);
+    services()->waitIdle();
+    // The service has answered every sign-in, but game code hears nothing before the main thread
+    // drains the queue.
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(answeredOn.empty());
+    EXPECT_EQ(log.count("Sign in finished with a result of -3"), 0u);
+    engine::MainThreadQueue::getInstance()->drain();
+    EXPECT_EQ(results, std::vector<int>(40, -3));
+    ASSERT_EQ(answeredOn.size(), 80u);
+    for (auto id : answeredOn)
+        EXPECT_EQ(id, mainThread);
+    EXPECT_EQ(log.count("Sign in finished with a result of -3"), 40u);
+    EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
 }

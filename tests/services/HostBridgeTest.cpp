@@ -6,6 +6,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/wait.h>
+
 #include "BuildSettings.h"
 #include "ServicesTestEnv.h"
 #include "services/DesktopHostBridge.h"
@@ -113,4 +115,31 @@ TEST_F(HostBridgeTest, DesktopVersionIsTheBuildsAndRateOpensTheStorePage) {
         .goRateApp();
     EXPECT_TRUE(
         log.contains("cannot open the store page with " + (writable.path() / "missing-opener").string()));
+}
+
+TEST_F(HostBridgeTest, TheOpenerRunsOnItsOwnWithNoThreadOrChildLeftToReapIt) {
+    // An opener that takes its time, as a browser does.
+    const fs::path script = writable.path() / "slow-opener.sh";
+    writable.write("slow-opener.sh",
+                   "#!/bin/sh\nsleep 1\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    auto threads = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("Threads:", 0) == 0)
+                return std::stoi(line.substr(8));
+        }
+        return -1;
+    };
+    const int before = threads();
+    DesktopHostBridge(writable.str() + "a.jsonl", "https://example.org/app", script.string()).goRateApp();
+    // While the opener still runs, nothing of ours waits for it.
+    EXPECT_EQ(threads(), before);
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    const fs::path args = script.string() + ".args";
+    for (int i = 0; i < 500 && !fs::exists(args); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(readLines(args), std::vector<std::string>{"https://example.org/app"});
 }

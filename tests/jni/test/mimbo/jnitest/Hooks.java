@@ -14,6 +14,9 @@ public final class Hooks {
     public static native void setSignInAnswer(int status);
     public static native void finishSignIn(int status);
     public static native void waitIdle();
+    public static native void tick();
+    public static native void tickOnNativeThread();
+    public static native int queuedTasks();
     public static native String lastActivityResult();
     public static native String[] logLines();
     public static native void clearLog();

@@ -70,19 +70,22 @@ public final class JniBridgeTest {
         checkLogged("ONLOAD");
     }
 
-    /** Sign-in result delivered through "(Z)V" on a thread of the service, attached and detached again. */
+    /**
+     * Sign-in result delivered through "(Z)V": the service answers on its own thread, which only posts to the
+     * game's main-thread queue; the host hears the result on the thread that drains it, during a tick.
+     */
     static void signIn() throws Exception {
         GooglePlayServicesUtil util = new GooglePlayServicesUtil();
         util.setAuthResultCallback("onAuthResult");
         util.nativeOnActivityCreated(new Object(), null);
         util.nativeOnActivityCreated(new Object(), null);  // keeps the first game-services object
         util.signIn();
-        check(util.waitForResults(1, 5000), "sign-in result arrives");
+        Hooks.waitIdle();
+        check(util.results.isEmpty(), "no result before the main thread's tick: " + util.results);
+        check(Hooks.queuedTasks() == 1, "the answer waits in the main-thread queue");
+        Hooks.tick();
         checkEquals(List.of("signed in"), util.results, "results");
-        Thread resultThread = util.resultThreads.get(0);
-        check(resultThread != Thread.currentThread(), "result on another thread");
-        resultThread.join(5000);
-        check(!resultThread.isAlive(), "result thread detached after the call");
+        check(util.resultThreads.get(0) == Thread.currentThread(), "result on the thread that ticks");
         checkLogged("ONLOAD", "Auth Result Callback name: onAuthResult", "ONCREATE", "Initializing Services",
                     "Uninitialized services, so creating", "Created", "ONCREATE", "Initializing Services", "Created",
                     "Check StartAuthorizationUI", "StartAuthorizationUI", "Sign in finished with a result of 1",
@@ -92,31 +95,37 @@ public final class JniBridgeTest {
         // Signed in already: only the check.
         Hooks.clearLog();
         util.signIn();
-        Hooks.waitIdle();
+        Hooks.tick();
         checkEquals(List.of("Check StartAuthorizationUI"), Arrays.asList(Hooks.logLines()), "second sign-in");
 
         Hooks.submitHighScore("board", 4200L);
         checkEquals("board=4200", Hooks.submittedScores(), "score while signed in");
         util.showLeaderboards();
         util.showAchievements();
-        Hooks.waitIdle();
+        Hooks.tick();
         checkLogged("Show leaderboards", "Show achievements");
         check(countLog("Leaderboards Result: success.") == 1, "leaderboards closed");
         check(countLog("Achievements Result: success.") == 1, "achievements closed");
 
-        // Signing out reports "not signed in" to the host on the calling (Java) thread.
+        // A tick on a thread the machine does not know: attached for the host call, detached after it.
         util.signOut();
+        check(util.results.size() == 1, "sign-out result waits for a tick");
+        Hooks.tickOnNativeThread();
         check(util.waitForResults(2, 5000), "sign-out result");
         checkEquals("signed out", util.results.get(1), "sign-out result value");
-        check(util.resultThreads.get(1) == Thread.currentThread(), "sign-out result on the caller's thread");
+        Thread resultThread = util.resultThreads.get(1);
+        check(resultThread != Thread.currentThread(), "result on the native thread");
+        resultThread.join(5000);
+        check(!resultThread.isAlive(), "native thread detached after the call");
 
         Hooks.clearLog();
         util.showLeaderboards();  // signed out: nothing at all
         Hooks.submitHighScore("board", 5000L);  // not kept for later
-        Hooks.waitIdle();
+        Hooks.tick();
         checkEquals(List.of(), Arrays.asList(Hooks.logLines()), "signed-out leaderboards and score");
         checkEquals("board=4200", Hooks.submittedScores(), "no score while signed out");
         util.showAchievements();  // signed out: starts sign-in instead
+        Hooks.tick();
         check(util.waitForResults(3, 5000), "sign-in from achievements");
         checkLogged("Check StartAuthorizationUI", "StartAuthorizationUI", "You are logged in!");
         check(countLog("Show achievements") == 0, "achievements not shown while signed out");
@@ -130,13 +139,13 @@ public final class JniBridgeTest {
         util.nativeOnActivityCreated(new Object(), null);
         Hooks.setSignInAnswer(-3);
         util.signIn();
-        Hooks.waitIdle();
+        Hooks.tick();
         checkLogged("Sign in finished with a result of -3", "OnAuthActionFinished Callback", "You are not logged in!");
         check(util.results.isEmpty(), "no result without a callback: " + util.results);
 
         util.setAuthResultCallback("onAuthResult");
         util.signIn();
-        Hooks.waitIdle();
+        Hooks.tick();
         check(util.waitForResults(1, 5000), "result after registering again");
         checkEquals(List.of("signed out"), util.results, "failed sign-in reported as false");
     }
