@@ -1,5 +1,6 @@
 #include "storage/GameConfig.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "BuildSettings.h"
@@ -52,7 +53,7 @@ void GameConfig::setContentServerUrl(const std::string& url) {
     std::string value = url;
     if (!value.empty() && value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0 &&
         value.rfind("file://", 0) != 0) {
-        MLOG("content server address refused (not http, https or file): %s", printable(value).c_str());
+        MLOG_WARN("content server address refused (not http, https or file): %s", printable(value).c_str());
         value.clear();
     }
     if (!value.empty() && value.back() != '/')
@@ -132,22 +133,124 @@ void GameConfig::updateConfigFromServer() {
 
 void GameConfig::onHttpRequestCompleted(engine::HttpClient*, const engine::HttpResponse* response) {
     if (!response) {
-        MLOG("Load config failed!");
+        MLOG_WARN("Load config failed!");
         informCheckingInternetConnection();
         return;
     }
     if (!response->tag.empty())
         MLOG("%s completed!", response->tag.c_str());
     if (!response->succeeded) {
-        MLOG("Load config response failed");
-        MLOG("error buffer: %s", response->errorBuffer.c_str());
+        MLOG_WARN("Load config response failed");
+        MLOG_WARN("error buffer: %s", response->errorBuffer.c_str());
         informCheckingInternetConnection();
         return;
     }
-    reportLoaded(applyServerText(std::string(response->body.begin(), response->body.end())));
+    const std::string text(response->body.begin(), response->body.end());
+    std::string problem;
+    if (!isUsableServerText(text, &problem)) {
+        // A 200 with something else than a configuration (a captive portal, a broken file) is no
+        // configuration: nothing of it is taken, and the game goes on with what it had.
+        MLOG_WARN("Load config response failed");
+        MLOG_WARN("error buffer: configuration text refused: %s", problem.c_str());
+        informCheckingInternetConnection();
+        return;
+    }
+    reportLoaded(applyServerText(text));
+}
+
+namespace {
+
+// Printable text: UTF-8 without control characters other than tab. A line break may end the text.
+bool isPrintableText(const std::string& text, size_t* badAt) {
+    size_t end = text.size();
+    if (end > 0 && text[end - 1] == '\n')
+        end -= (end > 1 && text[end - 2] == '\r') ? 2 : 1;
+    for (size_t i = 0; i < end;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80) {
+            length = 1;
+            code = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            *badAt = i;
+            return false;
+        }
+        if (i + length > end) {
+            *badAt = i;
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                *badAt = i;
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        static constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        const bool control = code < 0x20 ? code != '\t' : (code == 0x7F || (code >= 0x80 && code < 0xA0));
+        if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000) || control) {
+            *badAt = i;
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// A whole number from 1 to max, blanks around it allowed.
+bool isLevelCount(const std::string& text, int max) {
+    size_t i = 0;
+    auto blank = [&text](size_t at) {
+        return text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n';
+    };
+    while (i < text.size() && blank(i))
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    long long value = 0;
+    size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        value = value * 10 + (text[i] - '0');
+        if (value > max)
+            return false;
+    }
+    while (i < text.size() && blank(i))
+        ++i;
+    return digits > 0 && i == text.size() && value >= 1;
+}
+
+}  // namespace
+
+bool GameConfig::isUsableServerText(const std::string& text, std::string* problem) {
+    std::string reason;
+    size_t badAt = 0;
+    const std::vector<std::string> fields = split(text, '#');
+    if (!isPrintableText(text, &badAt)) {
+        reason = "not printable text (byte " + std::to_string(badAt) + " of " + std::to_string(text.size()) +
+                 "): \"" + printable(text.substr(badAt > 16 ? badAt - 16 : 0)) + "\"";
+    } else if (fields.size() >= 5 && !isLevelCount(fields[4], kMaxNumberOfLevels)) {
+        reason = "the number of levels is not a whole number from 1 to " +
+                 std::to_string(kMaxNumberOfLevels) + ": \"" + printable(fields[4]) + "\"";
+    }
+    if (problem)
+        *problem = reason;
+    return reason.empty();
 }
 
 bool GameConfig::applyServerText(const std::string& text) {
+    if (!isUsableServerText(text, nullptr))
+        return false;
     const std::vector<std::string> fields = split(text, '#');
     MLOG("game version = %s", currentGameVersion_.c_str());
     isInReview_ = false;
@@ -159,21 +262,14 @@ bool GameConfig::applyServerText(const std::string& text) {
         chartboostInterstitialPercent_ = toNumber(fields[2]);
     if (fields.size() >= 4)
         admobInterstitialPercent_ = toNumber(fields[3]);
-    if (fields.size() >= 5) {
-        int n = toNumber(fields[4]);
-        if (n < 0 || n > kMaxNumberOfLevels) {
-            const int bounded = n < 0 ? 0 : kMaxNumberOfLevels;
-            MLOG("number of levels from the server out of range (%d), using %d", n, bounded);
-            n = bounded;
-        }
-        numberOfLevels_ = n;  // in memory only
-    }
+    if (fields.size() >= 5)
+        numberOfLevels_ = toNumber(fields[4]);  // in memory only; checked above
     if (fields.size() >= 6) {
         if (isPlainFileNamePart(fields[5])) {
             levelPrefix_ = fields[5];
         } else {
             // The prefix becomes part of a file path: anything but a plain name part could leave the folder.
-            MLOG(
+            MLOG_WARN(
                 "level prefix from the server refused (letters, digits, '_' and '-' only, at most %zu): "
                 "\"%s\"; "
                 "keeping \"%s\"",

@@ -77,8 +77,12 @@ public:
     void onHttpRequestCompleted(engine::HttpClient* client, const engine::HttpResponse* response);
     void informCheckingInternetConnection();
 
+    // Whether a body can be taken as the configuration: printable text (UTF-8 without control
+    // characters; a line break may end it) whose number of levels, when it has one, is a whole
+    // number from 1 to kMaxNumberOfLevels. problem (may be null) gets the reason of a refusal.
+    static bool isUsableServerText(const std::string& text, std::string* problem);
     // Applies a configuration text (the body of a successful answer); answers whether the level-set
-    // version changed.
+    // version changed. A text that is not usable changes nothing.
     bool applyServerText(const std::string& text);
 
     // Cuts at every separator and keeps empty fields: "a#b#" gives "a", "b", "".

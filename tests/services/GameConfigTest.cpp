@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ServicesTestEnv.h"
 #include "storage/DBHelper.h"
 #include "storage/GameConfig.h"
@@ -81,14 +83,16 @@ TEST_F(GameConfigTest, ServerTextsSetTheFieldsTheyHave) {
         {"short text", "false#x#10", "1.0.3", "", false, 10, 50, 48, "map_", "x", false, "0.0"},
         {"one field", "true", "1.0.3", "", false, 50, 50, 48, "map_", "", false, "0.0"},
         {"empty body", "", "1.0.3", "", false, 50, 50, 48, "map_", "", false, "0.0"},
-        {"six empty fields", "#####", "1.0.3", "", false, 0, 0, 0, "", "", false, "0.0"},
-        {"seven empty fields", "######", "1.0.3", "", false, 0, 0, 0, "", "", true, ""},
         {"line break is part of the version", full + "\n", "1.0.3", "", true, 40, 60, 96, "map_", "1.0.3",
          true, "2\n"},
         {"same body with line break next start", full + "\n", "1.0.3", "2\n", true, 40, 60, 96, "map_",
          "1.0.3", false, "2\n"},
-        {"numbers: blanks, signs, junk", "false#x# +42abc#-7#\t12 levels#lv_#v3", "1.0.3", "v3", false, 42,
-         -7, 12, "lv_", "x", false, "v3"},
+        {"numbers: blanks, signs, junk", "false#x# +42abc#-7#\t12 #lv_#v3", "1.0.3", "v3", false, 42, -7, 12,
+         "lv_", "x", false, "v3"},
+        {"count as the last field with a line break", "false#x#1#2#30\r\n", "1.0.3", "", false, 1, 2, 30,
+         "map_", "x", false, "0.0"},
+        {"text beyond ASCII", "false#v\xC3\xA9#1#2#3#p#\xE2\x9C\x93 2", "1.0.3", "", false, 1, 2, 3, "p",
+         "v\xC3\xA9", true, "\xE2\x9C\x93 2"},
         {"huge percentage saturates", "false#x#99999999999999999999#-99999999999999999999#5#p#1", "1.0.3", "",
          false, 2147483647, -2147483648, 5, "p", "x", true, "1"},
         {"trailing separator", "false#x#1#2#3#lv-2#", "1.0.3", "", false, 1, 2, 3, "lv-2", "x", true, ""},
@@ -132,6 +136,7 @@ TEST_F(GameConfigTest, UnsafePrefixesAndLevelCountsAreRefusedWithALogLine) {
         int levels;
         const char* logged;  // nullptr: nothing refused
     };
+    // A refused prefix keeps the old one; the rest of the text still counts.
     const std::vector<Case> cases = {
         {"f#v#1#1#12#../../etc/x#2", "map_", 12, "level prefix from the server refused"},
         {"f#v#1#1#12#/tmp/abs_#2", "map_", 12, "level prefix from the server refused"},
@@ -141,11 +146,8 @@ TEST_F(GameConfigTest, UnsafePrefixesAndLevelCountsAreRefusedWithALogLine) {
         {"f#v#1#1#12#" + std::string(33, 'a') + "#2", "map_", 12, "level prefix from the server refused"},
         {"f#v#1#1#12#" + std::string(32, 'a') + "#2", std::string(32, 'a'), 12, nullptr},
         {"f#v#1#1#12#Lv-9_x#2", "Lv-9_x", 12, nullptr},
-        {"f#v#1#1#-5#map_#2", "map_", 0, "number of levels from the server out of range (-5), using 0"},
-        {"f#v#1#1#1000#map_#2", "map_", 999,
-         "number of levels from the server out of range (1000), using 999"},
-        {"f#v#1#1#99999999999#map_#2", "map_", 999, "out of range (2147483647), using 999"},
         {"f#v#1#1#999#map_#2", "map_", 999, nullptr},
+        {"f#v#1#1#1#map_#2", "map_", 1, nullptr},
     };
     mimbo_test::TempDir site;
     for (size_t i = 0; i < cases.size(); ++i)
@@ -161,12 +163,83 @@ TEST_F(GameConfigTest, UnsafePrefixesAndLevelCountsAreRefusedWithALogLine) {
             EXPECT_TRUE(log.contains(cases[i].logged));
         } else {
             EXPECT_FALSE(log.contains("refused"));
-            EXPECT_FALSE(log.contains("out of range"));
         }
     }
     // Control characters of a refused prefix are not written raw into the log.
     for (const auto& line : log.lines())
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
+TEST_F(GameConfigTest, AnAnswerThatIsNoConfigurationIsAFailedLoadThatChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"no levels", "f#v#1#1#0#map_#2", "the number of levels is not a whole number from 1 to 999: \"0\""},
+        {"negative count", "f#v#1#1#-5#map_#2", "from 1 to 999: \"-5\""},
+        {"count beyond the cap", "f#v#1#1#1000#map_#2", "\"1000\""},
+        {"huge count", "f#v#1#1#99999999999#map_#2", "\"99999999999\""},
+        {"empty count", "#####", "\"\""},
+        {"seven empty fields", "######", "\"\""},
+        {"count with words", "f#v#1#1#12 levels#map_#2", "\"12 levels\""},
+        {"count in hex", "f#v#1#1#0x30#map_#2", "\"0x30\""},
+        {"count with a fraction", "f#v#1#1#12.5#map_#2", "\"12.5\""},
+        {"control character in the version", "f#v#1#1#12#map_#2\x01", "not printable text (byte 17 of 18)"},
+        {"NUL in the version", std::string("f#v#1#1#12#map_#2\0x", 19), "not printable text"},
+        {"line break inside the text", "f#v#1#1#12#map_#2\nmore", "not printable text"},
+        {"bytes that are not UTF-8", "f#v#1#1#12#map_#\xFF\xFE", "not printable text (byte 16 of 18)"},
+        {"overlong UTF-8", "f#v#1#1#12#map_#\xC0\xAF", "not printable text"},
+        {"cut UTF-8 sequence", "f#v#1#1#12#map_#2\xE2\x9C", "not printable text"},
+        {"binary review version", "f#\x1B[31m#1", "not printable text (byte 2 of 9)"},
+    };
+    mimbo_test::TempDir site;
+    for (size_t i = 0; i < cases.size(); ++i)
+        site.write("c" + std::to_string(i) + "/config-android.txt", cases[i].body);
+    // And answers of random bytes, with enough separators to reach every field.
+    std::mt19937 random(20261223);
+    const size_t randomCases = 12;
+    for (size_t i = 0; i < randomCases; ++i) {
+        std::string bytes(211, '\0');
+        for (auto& b : bytes)
+            b = static_cast<char>(random() & 0xFF);
+        for (size_t k = 0; k < 6 * (i % 2); ++k)
+            bytes[10 + 30 * k] = '#';
+        site.write("r" + std::to_string(i) + "/config-android.txt", bytes);
+    }
+    auto server = mimbo_test::TestHttpServer::serveDirectory(site.path());
+
+    auto check = [&](const std::string& folder, const char* reason) {
+        log.clear();
+        mimbo_test::TempDir dir;
+        engine::FileUtils::getInstance()->setWritablePath(dir.str());
+        engine::UserDefault::resetForTests();
+        GameConfig* config = start(server->baseUrl() + folder + "/");
+        expectDefaults(config);
+        EXPECT_TRUE(config->getIsGotServerConfig());
+        EXPECT_EQ(config->getLevelPrefix(), "map_");
+        // No setting was written.
+        EXPECT_EQ(DBHelper::getString("map-version", "absent"), "absent");
+        EXPECT_EQ(DBHelper::getInt("number-of-levels", -1), -1);
+        EXPECT_EQ(log.count("Load config response failed"), 1u);
+        EXPECT_EQ(log.levelOf("Load config response failed"), engine::Log::Level::Warning);
+        EXPECT_TRUE(log.contains("error buffer: configuration text refused: ")) << folder;
+        if (reason) {
+            EXPECT_TRUE(log.contains(reason)) << reason;
+        }
+        for (const auto& line : log.lines())
+            EXPECT_EQ(line.find('\x01'), std::string::npos) << "raw server bytes in the log";
+        engine::UserDefault::resetForTests();
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        check("c" + std::to_string(i), cases[i].reason);
+    }
+    for (size_t i = 0; i < randomCases; ++i) {
+        SCOPED_TRACE("random bytes " + std::to_string(i));
+        check("r" + std::to_string(i), nullptr);
+    }
 }
 
 TEST_F(GameConfigTest, AnswerIsLoggedAndTheStoredLevelCountIsTheDefault) {

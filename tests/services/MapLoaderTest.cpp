@@ -215,7 +215,7 @@ TEST_F(MapLoaderTest, ASilentServerEndsTheChainAtTheTimeout) {
     EXPECT_EQ(MapLoader::getInstance()->numberLevelDownloadeds(), 0);
 }
 
-TEST_F(MapLoaderTest, NoLevelsToFetchDeliversWithoutARequest) {
+TEST_F(MapLoaderTest, AConfigurationWithNoLevelsIsRefusedAndTheSelectedLevelLoadsWithoutARequest) {
     mimbo_test::TempDir site;
     site.write("config-android.txt", "false#1.0.3#50#50#0#map_#3");
     auto server = mimbo_test::TestHttpServer::serveDirectory(site.path(), site.path() / "requests.log");
