@@ -1,59 +1,14 @@
 #include "storage/ImageDecypt.h"
 
-#include <cstddef>
-
 #include "engine/render/TextureCache.h"
-#include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
 
 namespace pelm::idea {
 
-std::vector<std::uint8_t> ImageDecypt::decodeBytes(const std::vector<std::uint8_t>& in,
-                                                   std::uint32_t numBit) {
-    const std::size_t k = numBit / 8;
-    const unsigned r = numBit % 8;
-    if (in.size() < k)
-        return {};
-    const std::size_t n = in.size() - k;
-    std::vector<std::uint8_t> out(n);
-    auto at = [&](std::size_t i) -> unsigned { return i < in.size() ? in[i] : 0u; };
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned low = r == 0 ? 0u : (at(k + i) >> (8 - r));
-        out[i] = static_cast<std::uint8_t>((low | (at(k + i + 1) << r)) & 0xFF);
-    }
-    return out;
-}
-
-// Decoding drops the first 8k + 8 - r bits of the input seen as one little-endian bit string;
-// encoding puts that many zero bits in front of the picture.
-std::vector<std::uint8_t> ImageDecypt::encodeBytes(const std::vector<std::uint8_t>& picture,
-                                                   std::uint32_t numBit) {
-    const std::size_t k = numBit / 8;
-    const unsigned r = numBit % 8;
-    const std::size_t bits = 8 * k + 8 - r;
-    const std::size_t q = bits / 8;
-    const unsigned s = bits % 8;
-    std::vector<std::uint8_t> out(picture.size() + k + 1, 0);
-    for (std::size_t i = 0; i < picture.size(); ++i) {
-        out[q + i] = static_cast<std::uint8_t>(out[q + i] | ((picture[i] << s) & 0xFF));
-        if (s != 0)
-            out[q + i + 1] = static_cast<std::uint8_t>(out[q + i + 1] | (picture[i] >> (8 - s)));
-    }
-    return out;
-}
-
 void ImageDecypt::loadResource(const std::string& path) {
-    std::vector<std::uint8_t> bytes = engine::FileUtils::getInstance()->getDataFromFile(path);
-    if (bytes.empty()) {
-        MLOG("protected picture missing: %s", path.c_str());
+    const std::vector<std::uint8_t> picture = ProtectedPicture::readFile(path);
+    if (picture.empty())
         return;
-    }
-    std::vector<std::uint8_t> picture = decodeBytes(bytes);
-    bytes = {};
-    if (picture.empty()) {
-        MLOG("protected picture too short: %s", path.c_str());
-        return;
-    }
     // The texture cache logs a picture it cannot decode.
     engine::TextureCache::getInstance()->addImageFromMemory(path, picture);
 }
@@ -70,7 +25,7 @@ engine::RefPtr<engine::Texture2D> ImageDecypt::getTexture(const std::string& pat
 engine::RefPtr<engine::Sprite> ImageDecypt::getSprite(const std::string& path) {
     engine::RefPtr<engine::Texture2D> texture = getTexture(path);
     if (!texture) {
-        MLOG("protected picture not loaded: %s", path.c_str());
+        MLOG_WARN("protected picture not loaded: %s", path.c_str());
         return engine::Sprite::create();
     }
     return engine::Sprite::createWithTexture(texture);

@@ -4,27 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "BuildSettings.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/system/RefPtr.h"
+#include "storage/ProtectedPicture.h"
 
 namespace pelm::idea {
 
-// The protected tile pictures ("characters/mimbo_%d.dat"): image file bytes stored bit-shifted by
-// sNumBit. decodeBytes undoes the shift (k = sNumBit / 8 whole bytes and r = sNumBit % 8 bits:
-// out[i] = (in[k+i] >> (8 - r)) | (in[k+i+1] << r), bytes past the end read as 0), encodeBytes
-// makes such a file, so decodeBytes(encodeBytes(p)) is p followed by one zero byte (image decoders
-// ignore it).
+// The protected tile pictures as textures in the engine's texture cache, keyed by their path. The
+// bytes come from ProtectedPicture (window-free); this side needs the engine's textures and
+// sprites, so it is built into mimbo_services_media, the layer's library that links the engine; the
+// rules and the tools never include it.
 class ImageDecypt {
 public:
-    static constexpr std::uint32_t sNumBit = build::kImageShiftBits;
-
-    // A file shorter than k bytes gives no bytes.
-    static std::vector<std::uint8_t> decodeBytes(const std::vector<std::uint8_t>& in,
-                                                 std::uint32_t numBit = sNumBit);
-    static std::vector<std::uint8_t> encodeBytes(const std::vector<std::uint8_t>& picture,
-                                                 std::uint32_t numBit = sNumBit);
+    static constexpr std::uint32_t sNumBit = ProtectedPicture::kShiftBits;
 
     // Reads the protected picture at path through the asset search paths, undoes the shift and
     // adds the decoded image to the texture cache under the key path. A file that is missing,

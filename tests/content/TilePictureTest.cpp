@@ -104,7 +104,7 @@ TEST(TilePictures, FilesAreStoredShifted) {
                                           std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 64u);
     const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    const auto decoded = ImageDecypt::decodeBytes(bytes);
+    const auto decoded = pelm::idea::ProtectedPicture::decodeBytes(bytes);
     ASSERT_GE(decoded.size(), png.size());
     EXPECT_TRUE(std::equal(png.begin(), png.end(), decoded.begin()));
     if (ImageDecypt::sNumBit != 0) {

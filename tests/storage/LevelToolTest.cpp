@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "storage/ImageDecypt.h"
 #include "storage/LevelFile.h"
+#include "storage/ProtectedPicture.h"
 #include "tests/storage/TestDir.h"
 
 namespace {
@@ -107,9 +107,9 @@ TEST(LevelTool, PictureShiftBothWays) {
     TestDir::writeText(dir.file("p.png"), picture);
     ASSERT_EQ(tool(dir, "shift-image " + dir.file("p.png") + " " + dir.file("p.dat")).status, 0);
     const std::string shifted = TestDir::readText(dir.file("p.dat"));
-    EXPECT_EQ(shifted.size(), picture.size() + pelm::idea::ImageDecypt::sNumBit / 8 + 1);
+    EXPECT_EQ(shifted.size(), picture.size() + pelm::idea::ProtectedPicture::kShiftBits / 8 + 1);
     std::vector<std::uint8_t> bytes(shifted.begin(), shifted.end());
-    auto decoded = pelm::idea::ImageDecypt::decodeBytes(bytes);
+    auto decoded = pelm::idea::ProtectedPicture::decodeBytes(bytes);
     ASSERT_EQ(decoded.size(), picture.size() + 1);
     EXPECT_EQ(std::string(decoded.begin(), decoded.end() - 1), picture);
     EXPECT_EQ(decoded.back(), 0);
@@ -118,19 +118,19 @@ TEST(LevelTool, PictureShiftBothWays) {
 }
 
 // The byte rule of the protected pictures, for whole-byte and bit shifts.
-TEST(ImageDecypt, ShiftRule) {
-    using pelm::idea::ImageDecypt;
+TEST(ProtectedPicture, ShiftRule) {
+    using pelm::idea::ProtectedPicture;
     const std::vector<std::uint8_t> in = {0x12, 0x34, 0x56, 0x78};
     // r = 0: out[i] = in[k + i + 1]; the last byte reads past the end.
-    EXPECT_EQ(ImageDecypt::decodeBytes(in, 8), (std::vector<std::uint8_t>{0x56, 0x78, 0x00}));
-    EXPECT_EQ(ImageDecypt::decodeBytes(in, 0), (std::vector<std::uint8_t>{0x34, 0x56, 0x78, 0x00}));
+    EXPECT_EQ(ProtectedPicture::decodeBytes(in, 8), (std::vector<std::uint8_t>{0x56, 0x78, 0x00}));
+    EXPECT_EQ(ProtectedPicture::decodeBytes(in, 0), (std::vector<std::uint8_t>{0x34, 0x56, 0x78, 0x00}));
     // r = 4, k = 1: out[i] = (in[1+i] >> 4) | (in[2+i] << 4).
-    EXPECT_EQ(ImageDecypt::decodeBytes(in, 12), (std::vector<std::uint8_t>{0x63, 0x85, 0x07}));
-    EXPECT_TRUE(ImageDecypt::decodeBytes(in, 40).empty());
-    EXPECT_TRUE(ImageDecypt::decodeBytes(in, 32).empty());
+    EXPECT_EQ(ProtectedPicture::decodeBytes(in, 12), (std::vector<std::uint8_t>{0x63, 0x85, 0x07}));
+    EXPECT_TRUE(ProtectedPicture::decodeBytes(in, 40).empty());
+    EXPECT_TRUE(ProtectedPicture::decodeBytes(in, 32).empty());
     std::vector<std::uint8_t> picture = {0xFF, 0x00, 0xA5, 0x5A, 0x01};
     for (std::uint32_t bits : {0u, 1u, 7u, 8u, 13u, 16u, 31u}) {
-        auto back = ImageDecypt::decodeBytes(ImageDecypt::encodeBytes(picture, bits), bits);
+        auto back = ProtectedPicture::decodeBytes(ProtectedPicture::encodeBytes(picture, bits), bits);
         ASSERT_EQ(back.size(), picture.size() + 1) << bits;
         EXPECT_EQ(std::vector<std::uint8_t>(back.begin(), back.end() - 1), picture) << bits;
     }

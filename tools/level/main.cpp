@@ -17,8 +17,8 @@
 
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
-#include "storage/ImageDecypt.h"
 #include "storage/LevelFile.h"
+#include "storage/ProtectedPicture.h"
 
 namespace {
 constexpr int kOk = 0;
@@ -121,8 +121,8 @@ int transformImage(const std::string& in, const std::string& out, bool shift) {
         return kProblem;
     }
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    auto result =
-        shift ? pelm::idea::ImageDecypt::encodeBytes(bytes) : pelm::idea::ImageDecypt::decodeBytes(bytes);
+    auto result = shift ? pelm::idea::ProtectedPicture::encodeBytes(bytes)
+                        : pelm::idea::ProtectedPicture::decodeBytes(bytes);
     return writeFile(out, std::string(result.begin(), result.end())) ? kOk : kProblem;
 }
 }  // namespace
