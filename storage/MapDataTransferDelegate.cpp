@@ -38,7 +38,13 @@ std::string MapDataTransferDelegate::existingPath(int n) const {
     return path;
 }
 
-void MapDataTransferDelegate::onTransferFailed(const std::string&) {
+void MapDataTransferDelegate::onTransferFailed(const std::string& message) {
+    // load() comes here with an empty text; a failed download always has its reason.
+    if (!message.empty()) {
+        const int n = MapLoader::getInstance()->numberLevelDownloadeds() + 1;
+        MLOG_WARN("download of level %d failed (%s): %s", n, MapLoader::getDownloadUrl(n).c_str(),
+                  message.c_str());
+    }
     deliver(existingPath(selectedLevelNumber()));
 }
 
@@ -51,13 +57,15 @@ void MapDataTransferDelegate::onTransferSuccess(const std::vector<std::uint8_t>&
     // the shipped file from then on.
     std::string problem;
     if (!LevelFile::fromProtectedText(std::string(bytes.begin(), bytes.end()), &problem)) {
-        MLOG("downloaded level %d is not a level file (%s); keeping %s", n, problem.c_str(), path.c_str());
-        onTransferFailed(problem);
+        MLOG_WARN(
+            "download of level %d failed (%s): downloaded level %d is not a level file (%s); keeping %s", n,
+            MapLoader::getDownloadUrl(n).c_str(), n, problem.c_str(), path.c_str());
+        deliver(existingPath(selectedLevelNumber()));
         return;
     }
     // A new file renamed into place: a crash leaves the old copy or the new one, never a mix.
     if (!engine::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size())) {
-        MLOG("can not create file %s", path.c_str());
+        MLOG_ERROR("can not create file %s", path.c_str());
         return;
     }
     loader->increaseLevelDownloadeds();

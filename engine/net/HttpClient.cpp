@@ -217,7 +217,7 @@ HttpResponse HttpClient::perform(const Request& request) {
     curl_easy_cleanup(curl);
 
     if (rc != CURLE_OK) {
-        if (transfer.overCap) {
+        if (transfer.overCap || rc == CURLE_FILESIZE_EXCEEDED) {
             response.errorBuffer =
                 "response body larger than " + std::to_string(request.maxBodySize) + " bytes";
         } else if (errorBuffer[0] != '\0') {

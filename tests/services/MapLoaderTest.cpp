@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "ServicesTestEnv.h"
 #include "storage/GameConfig.h"
 #include "storage/LevelFile.h"
 #include "storage/MapLoader.h"
 #include "storage/MapManager.h"
+#include "tests/http/ScriptedHttpServer.h"
 
 namespace fs = std::filesystem;
 
@@ -239,4 +241,76 @@ TEST_F(MapLoaderTest, AFileThatCannotBeCreatedEndsTheChainWithoutDelivery) {
     EXPECT_TRUE(game.delivered.empty());
     EXPECT_EQ(server->requestedPaths(),
               (std::vector<std::string>{"/config-android.txt", "/maps/map_1.data"}));
+}
+
+TEST_F(MapLoaderTest, EveryFailedDownloadLogsOneWarningNamingTheLevelAndTheReason) {
+    using Reply = mimbo_test::ScriptedHttpServer::Reply;
+    struct Case {
+        const char* name;
+        std::function<void(Reply&)> level2;  // how the server spoils level 2
+        size_t maxBody;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"404", [](Reply& r) { r.status = 404; }, 0, "HTTP status 404"},
+        {"short body", [](Reply& r) { r.contentLength = r.body.size() + 100; }, 0,
+         "transfer closed with 100 bytes remaining to read"},
+        {"oversized body announced", [](Reply& r) { r.body = std::string(5000, 'A'); }, 2000,
+         "response body larger than 2000 bytes"},
+        {"redirect loop",
+         [](Reply& r) {
+             r.status = 302;
+             r.headers = {"Location: /maps/map_2.data"};
+         },
+         0, "Maximum (5) redirects followed"},
+        {"drip that times out", [](Reply& r) { r.dripEvery = std::chrono::milliseconds(300); }, 0,
+         "imed out"},
+        {"error page served with 200", [](Reply& r) { r.body = "<html>busy</html>"; }, 0,
+         "downloaded level 2 is not a level file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mimbo_test::ScriptedHttpServer server([&c](const std::string& path) {
+            Reply reply;
+            if (path == "/config-android.txt") {
+                reply.body = "false#1.0.3#50#50#3#map_#9";
+            } else if (path == "/maps/map_1.data") {
+                reply.body = levelText(1);
+            } else if (path == "/maps/map_2.data") {
+                reply.body = levelText(2);
+                c.level2(reply);
+            } else {
+                reply.status = 404;
+            }
+            return reply;
+        });
+        mimbo_test::TempDir install;
+        freshInstall(install);
+        engine::HttpClient::getInstance()->setMaxBodySize(
+            c.maxBody ? c.maxBody : engine::HttpClient::kDefaultMaxBodySize);
+        selectLevel(1);
+        log.clear();
+        startGame(server.baseUrl());
+
+        // The chain ends at level 2 (a redirect loop asks for it more than once).
+        const auto paths = server.requestedPaths();
+        ASSERT_GE(paths.size(), 3u);
+        EXPECT_EQ(paths[1], "/maps/map_1.data");
+        EXPECT_EQ(paths.back(), "/maps/map_2.data");
+        EXPECT_EQ(game.delivered, std::vector<std::string>{downloaded(1)});
+        std::vector<std::string> failures;
+        for (const auto& line : log.lines()) {
+            if (line.find("failed") != std::string::npos)
+                failures.push_back(line);
+        }
+        ASSERT_EQ(failures.size(), 1u);  // one line for the failure, nothing more
+        EXPECT_EQ(
+            failures[0].rfind("download of level 2 failed (" + server.baseUrl() + "maps/map_2.data): ", 0),
+            0u)
+            << failures[0];
+        EXPECT_NE(failures[0].find(c.reason), std::string::npos) << failures[0];
+        EXPECT_EQ(log.levelOf("download of level 2 failed"), engine::Log::Level::Warning);
+        freshInstall(writable);
+    }
+    engine::HttpClient::getInstance()->setMaxBodySize(engine::HttpClient::kDefaultMaxBodySize);
 }
