@@ -19,13 +19,13 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     std::string full = files->fullPathForFilename(path);
     if (full.empty()) {
-        MLOG("engine: image not found: %s", path.c_str());
+        MLOG_WARN("engine: image not found: %s", path.c_str());
         return nullptr;
     }
     std::vector<std::uint8_t> bytes = files->getDataFromFile(full);
     RefPtr<Texture2D> t = Texture2D::createWithImageData(bytes.data(), bytes.size());
     if (!t) {
-        MLOG("engine: image not readable: %s", path.c_str());
+        MLOG_WARN("engine: image not readable: %s", path.c_str());
         return nullptr;
     }
     textures_[path] = t;
@@ -36,7 +36,7 @@ RefPtr<Texture2D> TextureCache::addImageFromMemory(const std::string& key, const
                                                    size_t size) {
     RefPtr<Texture2D> t = Texture2D::createWithImageData(bytes, size);
     if (!t) {
-        MLOG("engine: image not readable: %s", key.c_str());
+        MLOG_WARN("engine: image not readable: %s", key.c_str());
         return nullptr;
     }
     textures_[key] = t;
@@ -46,6 +46,24 @@ RefPtr<Texture2D> TextureCache::addImageFromMemory(const std::string& key, const
 void TextureCache::addTexture(const std::string& key, RefPtr<Texture2D> texture) {
     if (texture)
         textures_[key] = std::move(texture);
+}
+
+RefPtr<Texture2D> TextureCache::getPlaceholderTexture() {
+    if (!placeholder_) {
+        const int side = 64, square = 8;
+        std::vector<std::uint8_t> px(size_t(side) * side * 4);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                bool magenta = (x / square + y / square) % 2 == 0;
+                std::uint8_t* p = &px[(size_t(y) * side + size_t(x)) * 4];
+                p[0] = magenta ? 255 : 0;
+                p[1] = 0;
+                p[2] = magenta ? 255 : 0;
+                p[3] = 255;
+            }
+        placeholder_ = Texture2D::createWithPixels(side, side, std::move(px));
+    }
+    return placeholder_;
 }
 
 RefPtr<Texture2D> TextureCache::getTextureForKey(const std::string& key) const {

@@ -30,6 +30,10 @@ public:
     // Stores an existing texture under key.
     void addTexture(const std::string& key, RefPtr<Texture2D> texture);
 
+    // What a sprite shows in place of a missing picture: a magenta and black checker of 64 × 64
+    // pixels (squares of 8), made once.
+    RefPtr<Texture2D> getPlaceholderTexture();
+
     // Cached texture only (no file access); null when absent.
     RefPtr<Texture2D> getTextureForKey(const std::string& key) const;
     bool hasTexture(const std::string& key) const { return textures_.count(key) != 0; }
@@ -40,6 +44,7 @@ public:
 private:
     TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    RefPtr<Texture2D> placeholder_;
 };
 
 }  // namespace engine

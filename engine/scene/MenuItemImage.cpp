@@ -18,11 +18,21 @@ bool MenuItemImage::initWithNormalImage(const std::string& normal, const std::st
                                         const std::string& disabled, const Callback& callback) {
     init();
     callback_ = callback;
-    setNormalImage(Sprite::create(normal));
-    if (!selected.empty())
-        setSelectedImage(Sprite::create(selected));
-    if (!disabled.empty())
-        setDisabledImage(Sprite::create(disabled));
+    RefPtr<Sprite> images[3] = {Sprite::create(normal), selected.empty() ? nullptr : Sprite::create(selected),
+                                disabled.empty() ? nullptr : Sprite::create(disabled)};
+    // A missing picture stands in at the size of one that is there, so the button keeps its
+    // size and stays tappable.
+    const Sprite* found = nullptr;
+    for (auto& image : images)
+        if (image && !image->isPlaceholder() && !found)
+            found = image.get();
+    if (found)
+        for (auto& image : images)
+            if (image && image->isPlaceholder())
+                image->setTextureRect(Rect(Vec2::ZERO, found->getContentSize()));
+    setNormalImage(images[0]);
+    setSelectedImage(images[1]);
+    setDisabledImage(images[2]);
     return true;
 }
 

@@ -12,7 +12,8 @@ namespace engine {
 // normal image's.
 class MenuItemImage : public MenuItem {
 public:
-    // Empty selected / disabled paths fall back to the normal image.
+    // Empty selected / disabled paths fall back to the normal image. A missing picture shows the
+    // sprite placeholder at the size of one of the others that is there.
     [[nodiscard]] static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
                                                       const Callback& callback = nullptr);
     [[nodiscard]] static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,

@@ -19,9 +19,12 @@ RefPtr<Sprite> Sprite::create() {
 
 RefPtr<Sprite> Sprite::create(const std::string& path) {
     RefPtr<Texture2D> t = TextureCache::getInstance()->addImage(path);
-    if (!t)
-        MLOG("engine: sprite without picture: %s", path.c_str());
-    return createWithTexture(t);
+    if (t)
+        return createWithTexture(t);
+    RefPtr<Sprite> s(new Sprite);
+    s->init();
+    s->showPlaceholder(path, Size::ZERO);
+    return s;
 }
 
 RefPtr<Sprite> Sprite::createWithTexture(const RefPtr<Texture2D>& texture) {
@@ -44,15 +47,27 @@ bool Sprite::initWithTexture(const RefPtr<Texture2D>& texture, const Rect& rect)
     return true;
 }
 
+void Sprite::showPlaceholder(const std::string& path, const Size& size) {
+    MLOG_WARN("engine: picture missing, showing a placeholder: %s", path.c_str());
+    RefPtr<Texture2D> checker = TextureCache::getInstance()->getPlaceholderTexture();
+    texture_ = checker;
+    placeholder_ = true;
+    bool sized = size.width > 0 && size.height > 0;
+    setTextureRect(Rect(Vec2::ZERO, sized ? size : checker->getContentSize()));
+}
+
 void Sprite::setTexture(const RefPtr<Texture2D>& texture) {
     texture_ = texture;
+    placeholder_ = false;
     setTextureRect(Rect(Vec2::ZERO, texture ? texture->getContentSize() : Size::ZERO));
 }
 
 bool Sprite::setTexture(const std::string& path) {
     RefPtr<Texture2D> t = TextureCache::getInstance()->addImage(path);
-    if (!t)
+    if (!t) {
+        showPlaceholder(path, size_);
         return false;
+    }
     setTexture(t);
     return true;
 }

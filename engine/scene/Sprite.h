@@ -16,16 +16,22 @@ class Sprite : public Node {
 public:
     // An empty sprite (no texture, no size).
     [[nodiscard]] static RefPtr<Sprite> create();
-    // The picture at path through the texture cache. A missing picture gives an empty sprite and
-    // one log line, so screens keep working.
+    // The picture at path through the texture cache. A missing or unreadable picture logs a
+    // warning naming the file and shows the texture cache's placeholder instead (a checker of 64 × 64
+    // pixels, so 64 / content scale factor design units), which stays visible and can be tapped.
     [[nodiscard]] static RefPtr<Sprite> create(const std::string& path);
     static RefPtr<Sprite> createWithTexture(const RefPtr<Texture2D>& texture);
     static RefPtr<Sprite> createWithTexture(const RefPtr<Texture2D>& texture, const Rect& rect);
 
     // Replaces the texture and shows all of it.
     virtual void setTexture(const RefPtr<Texture2D>& texture);
-    // The picture at path (through the texture cache); false when it cannot be loaded.
+    // The picture at path (through the texture cache). False when it cannot be loaded: then a
+    // warning names the file and the placeholder is shown at the sprite's size (the placeholder's
+    // own size when the sprite has none).
     bool setTexture(const std::string& path);
+    // Whether the sprite shows the placeholder of a missing picture. Its size can be set with
+    // setTextureRect; the checker stretches over it.
+    bool isPlaceholder() const { return placeholder_; }
     Texture2D* getTexture() const { return texture_.get(); }
     // The part of the texture shown, in design units (texture pixels / content scale factor);
     // also sets the content size.
@@ -37,6 +43,8 @@ public:
     // Texture coordinates of the bottom-left and top-right corners of part, a rectangle of the
     // shown picture in fractions (0..1) of its size (flips not applied). Needs a texture.
     std::pair<Vec2, Vec2> texCoords(const Rect& part) const {
+        if (placeholder_)  // the whole checker stands for the picture
+            return {Vec2(part.getMinX(), 1 - part.getMinY()), Vec2(part.getMaxX(), 1 - part.getMaxY())};
         float f = Director::getInstance()->getContentScaleFactor();
         float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
         // Node space runs upwards, texture rows downwards.
@@ -58,11 +66,14 @@ public:
 protected:
     Sprite();
     bool initWithTexture(const RefPtr<Texture2D>& texture, const Rect& rect);
+    // Shows the placeholder for the picture at path, size in design units (zero: its own).
+    void showPlaceholder(const std::string& path, const Size& size);
 
     RefPtr<Texture2D> texture_;
     Rect rect_;
     bool flipX_ = false;
     bool flipY_ = false;
+    bool placeholder_ = false;
 };
 
 }  // namespace engine

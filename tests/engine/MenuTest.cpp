@@ -162,6 +162,24 @@ TEST_F(MenuTest, APressActivatesOnlyAnItemThatIsStillLiveWhereTheTouchEnds) {
     }
 }
 
+TEST_F(MenuTest, ButtonsWithMissingPicturesAreStillTappable) {
+    // All pictures missing: the placeholder's own size (32 units at factor 2).
+    auto lost =
+        MenuItemImage::create("lost.png", "lost-pressed.png", [this](Ref*) { taps.push_back("lost"); });
+    lost->setPosition(Vec2(100, 100));
+    menu->addChild(lost);
+    EXPECT_EQ(lost->getContentSize(), Size(32, 32));
+    // Only the normal picture missing: it stands in at the pressed picture's size.
+    auto half = MenuItemImage::create("lost.png", "pressed.png", [this](Ref*) { taps.push_back("half"); });
+    half->setPosition(Vec2(200, 100));
+    menu->addChild(half);
+    EXPECT_EQ(half->getContentSize(), Size(40, 20));
+    EXPECT_TRUE(half->getNormalImage()->isPlaceholder());
+    input()->tap(Vec2(114, 114));
+    input()->tap(Vec2(218, 108));
+    EXPECT_EQ(taps, (std::vector<std::string>{"lost", "half"}));
+}
+
 TEST_F(MenuTest, HitTestFollowsScaleAndRotationOfTheMenu) {
     auto a = button("a", Vec2(0, 0));
     menu->setPosition(Vec2(100, 300));

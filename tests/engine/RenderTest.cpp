@@ -152,6 +152,29 @@ TEST_F(RenderTest, DrawNodeRectanglesAndClear) {
     EXPECT_EQ(pixel(30, 1334 - 30), kBlue);
 }
 
+TEST_F(RenderTest, AMissingPictureDrawsAVisibleCheckerAtTheRequestedSize) {
+    auto s = Sprite::create("no/such/picture.png");  // 32 × 32 units: 64 × 64 pixels
+    s->setPosition(100, 600);                        // frame pixels 168..232, 102..166
+    scene->addChild(s);
+    auto wide = Sprite::create();
+    wide->setTextureRect(Rect(0, 0, 100, 40));
+    wide->setTexture("no/such/picture.png");  // stretched over 200 × 80 pixels
+    wide->setPosition(187.5f, 300);           // frame pixels 275..475, 694..774
+    scene->addChild(wide);
+    frame();
+    constexpr std::uint32_t kMagenta = 0xff00ffff, kBlack = 0x000000ff;
+    EXPECT_EQ(pixel(168 + 4, 102 + 4), kMagenta);  // top-left square
+    EXPECT_EQ(pixel(168 + 12, 102 + 4), kBlack);
+    EXPECT_EQ(pixel(232 - 4, 166 - 4), kMagenta);
+    EXPECT_EQ(pixel(240, 134), kBlue);  // past its right edge
+    // Squares of 25 × 10 pixels now.
+    EXPECT_EQ(pixel(280, 699), kMagenta);
+    EXPECT_EQ(pixel(312, 699), kBlack);
+    EXPECT_EQ(pixel(280, 709), kBlack);
+    EXPECT_EQ(pixel(470, 769), kMagenta);
+    EXPECT_EQ(pixel(480, 720), kBlue);
+}
+
 TEST_F(RenderTest, LabelRendersTextInItsColour) {
     std::string font = enginetest::systemFont();
     if (font.empty())

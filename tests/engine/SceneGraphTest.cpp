@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/system/LogCapture.h"
 
 using namespace engine;
 
@@ -152,11 +153,24 @@ TEST(SceneGraphTest, ConversionsAndBoundsUnderScaleAndRotation) {
         expectNear(n->convertToNodeSpace(n->convertToWorldSpace(p)), p);
 }
 
-TEST(SceneGraphTest, MissingPictureGivesAnEmptySprite) {
+TEST(SceneGraphTest, AMissingPictureShowsAPlaceholderAndSaysWhichFile) {
+    enginetest::usePhoneFrame();
+    LogCapture log;
     RefPtr<Sprite> s = Sprite::create("no/such/picture.png");
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->getTexture(), nullptr);
-    EXPECT_EQ(s->getContentSize(), Size::ZERO);
+    EXPECT_TRUE(s->isPlaceholder());
+    ASSERT_TRUE(s->getTexture());
+    EXPECT_EQ(s->getContentSize(), Size(32, 32));  // 64 pixels at factor 2
+    EXPECT_EQ(log.levelOf("picture missing, showing a placeholder: no/such/picture.png"),
+              Log::Level::Warning);
+
+    // Asked for another missing picture, a sized sprite keeps its size.
+    auto sized = Sprite::create();
+    sized->setTextureRect(Rect(0, 0, 50, 20));
+    EXPECT_FALSE(sized->setTexture("no/such/other.png"));
+    EXPECT_TRUE(sized->isPlaceholder());
+    EXPECT_EQ(sized->getContentSize(), Size(50, 20));
+    EXPECT_TRUE(log.contains("no/such/other.png"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/VisibleRect.h"
 #include "screens/Defines.h"
 #include "tests/game/GameTestEnv.h"
@@ -111,10 +112,14 @@ TEST_F(WidgetsTest, TheBackgroundCoversTheVisibleArea) {
     }
 }
 
-TEST_F(WidgetsTest, AMissingBackgroundLeavesAnUnscaledEmptySprite) {
+TEST_F(WidgetsTest, AMissingBackgroundShowsThePlaceholderScaledLikeAPicture) {
     RefPtr<CommonLayer> layer = RecordingLayer::create("no/such/picture.png");
-    ASSERT_NE(layer->getBackGroundSprite(), nullptr);
-    EXPECT_EQ(layer->getBackGroundSprite()->getScale(), 1.f);
+    engine::Sprite* background = layer->getBackGroundSprite();
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(background->isPlaceholder());
+    float width = background->getContentSize().width;
+    ASSERT_GT(width, 0);
+    EXPECT_FLOAT_EQ(background->getScale(), (engine::VisibleRect::size().width + 1) / width);
 }
 
 TEST_F(WidgetsTest, TheBackKeyReachesTheRunningScreenOnly) {
