@@ -93,6 +93,83 @@ TEST(LevelTool, ValidateReportsOneLinePerProblem) {
     EXPECT_NE(warned.err.find("warning: 1 random cells"), std::string::npos);
 }
 
+// What the game's reader takes in silently but reads otherwise than written: validate refuses each
+// with a reason, one line per problem, while the reader keeps reading them.
+TEST(LevelTool, ValidateRefusesWhatTheReaderReadsOtherwise) {
+    TestDir dir;
+    const std::string head =
+        R"({"background":"a.jpg","time":90,"time3star":30,"time2star":60,"row":1,"column":4,)";
+    // A cipher text byte 0 written "00" reads the same when a blank replaces either digit: find a
+    // level whose text has one.
+    std::string spaced;
+    for (int time = 60; spaced.empty() && time < 600; ++time) {
+        const std::string text =
+            LevelFile::encodeText(R"({"background":"a.jpg","time":)" + std::to_string(time) +
+                                  R"(,"time3star":30,"time2star":60,"row":1,"column":2,)"
+                                  R"("matrix":["3","3"]})");
+        for (size_t i = 0; i + 1 < text.size(); i += 2) {
+            if (text.compare(i, 2, "00") == 0) {
+                spaced = text;
+                spaced[i + 1] = ' ';
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(spaced.empty());
+    const size_t blank = spaced.find(' ') + 1;
+    const std::string good = LevelFile::encodeText(head + R"("matrix":["1","1","2","2"]})");
+
+    struct Case {
+        const char* file;
+        std::string text;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"x.json", head + R"("matrix":["x","0","1","1"]})", {"cell 0 is \"x\", not a whole number"}},
+        {"cells.json",
+         head + R"("matrix":[" 7","7abc","+7","7"]})",
+         {"cell 0 is \" 7\", not a whole number", "cell 1 is \"7abc\", not a whole number",
+          "cell 2 is \"+7\", not a whole number"}},
+        {"twice.json",
+         head + R"("time":5,"matrix":["1","1","2","2"],"time":7})",
+         {"member \"time\" appears 3 times (the game reads the first)"}},
+        {"blank.data",
+         spaced,
+         {"character " + std::to_string(blank) + " of the hex text is \" \", not an uppercase hex digit"}},
+        {"odd.data",
+         good + "7",
+         {"the hex text has an odd number of characters (" + std::to_string(good.size() + 1) +
+          "): the last one is ignored"}},
+    };
+    for (const auto& c : cases) {
+        TestDir::writeText(dir.file(c.file), c.text);
+        // The game reads each of these without complaint.
+        const bool json = std::string(c.file).ends_with(".json");
+        EXPECT_TRUE(json ? LevelFile::fromJson(c.text) : LevelFile::fromProtectedText(c.text)) << c.file;
+
+        Result r = tool(dir, "validate " + dir.file(c.file));
+        EXPECT_EQ(r.status, 1) << c.file;
+        std::string expected;
+        for (const auto& p : c.problems)
+            expected += dir.file(c.file) + ": " + p + "\n";
+        EXPECT_EQ(r.err, expected) << c.file;
+    }
+
+    // encode writes what the game reads and warns about what it reads otherwise.
+    Result warned = tool(dir, "encode " + dir.file("x.json") + " " + dir.file("x.data"));
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.err, dir.file("x.json") + ": warning: cell 0 is \"x\", not a whole number\n");
+
+    // A damaged file lists a few problems of a kind and counts the rest.
+    std::string lower = good;
+    for (char& ch : lower)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    TestDir::writeText(dir.file("lower.data"), lower);
+    Result r = tool(dir, "validate " + dir.file("lower.data"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(": and "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("more characters that are not uppercase hex digits\n"), std::string::npos);
+}
+
 TEST(LevelTool, UsageErrors) {
     TestDir dir;
     for (const char* args : {"", "encode", "encode a", "decode", "validate", "frobnicate x", "shift-image a"})

@@ -2,7 +2,8 @@
 //
 //   mimbo-level encode IN.json OUT.data
 //   mimbo-level decode IN.data [OUT.json]      (standard output without OUT)
-//   mimbo-level validate FILE...               (.json sources or level files)
+//   mimbo-level validate FILE...               (.json sources or level files; stricter than the
+//                                               game's reader: see LevelCheck)
 //   mimbo-level shift-image IN OUT             (picture -> protected picture)
 //   mimbo-level unshift-image IN OUT           (protected picture -> picture)
 //
@@ -19,6 +20,7 @@
 #include "engine/system/Log.h"
 #include "storage/LevelFile.h"
 #include "storage/ProtectedPicture.h"
+#include "tools/level/LevelCheck.h"
 
 namespace {
 constexpr int kOk = 0;
@@ -65,6 +67,10 @@ int encode(const std::string& in, const std::string& out) {
         std::cerr << in << ": " << problem << "\n";
         return kProblem;
     }
+    // The file is written as the game reads the document; what it reads otherwise than written,
+    // or cannot clear, is worth a warning.
+    for (const auto& p : LevelCheck::documentProblems(text))
+        std::cerr << in << ": warning: " << p << "\n";
     for (const auto& p : level->contentProblems())
         std::cerr << in << ": warning: " << p << "\n";
     return writeFile(out, level->toProtectedText()) ? kOk : kProblem;
@@ -89,6 +95,34 @@ int decode(const std::string& in, const std::string* out) {
     return writeFile(*out, *json + "\n") ? kOk : kProblem;
 }
 
+// The author's checks of one file: the strict ones first (what the reader takes in but reads
+// otherwise), then what the reader refuses, then what it reads but cannot be cleared.
+std::vector<std::string> problemsOf(const std::string& file, const std::string& text) {
+    std::vector<std::string> problems;
+    std::string json = text;
+    if (!endsWith(file, ".json")) {
+        problems = LevelCheck::textProblems(text);
+        std::string problem;
+        auto decoded = LevelFile::decodeText(text, &problem);
+        if (!decoded) {
+            problems.push_back(problem);
+            return problems;
+        }
+        json = *decoded;
+    }
+    for (auto& p : LevelCheck::documentProblems(json))
+        problems.push_back(std::move(p));
+    std::string problem;
+    auto level = LevelFile::fromJson(json, &problem);
+    if (!level) {
+        problems.push_back(problem);
+        return problems;
+    }
+    for (auto& p : level->contentProblems())
+        problems.push_back(std::move(p));
+    return problems;
+}
+
 int validate(const std::vector<std::string>& files) {
     int status = kOk;
     for (const auto& file : files) {
@@ -98,15 +132,7 @@ int validate(const std::vector<std::string>& files) {
             status = kProblem;
             continue;
         }
-        std::string problem;
-        auto level = endsWith(file, ".json") ? LevelFile::fromJson(text, &problem)
-                                             : LevelFile::fromProtectedText(text, &problem);
-        if (!level) {
-            std::cerr << file << ": " << problem << "\n";
-            status = kProblem;
-            continue;
-        }
-        for (const auto& p : level->contentProblems()) {
+        for (const auto& p : problemsOf(file, text)) {
             std::cerr << file << ": " << p << "\n";
             status = kProblem;
         }
