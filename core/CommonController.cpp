@@ -34,7 +34,7 @@ void CommonController::onGameStart() {
 
     SoundManager::getInstance();
     User::getInstance();
-    MapLoader::getInstance()->setListener(this);
+    listenToLevelFiles();
 
     for (int n = 0; n < 20; ++n) {
         char path[128];
@@ -54,11 +54,11 @@ void CommonController::onGameStart() {
 }
 
 void CommonController::showLobby() {
-    engine::Director::getInstance()->replaceScene(LobbyLayer::scene());
+    engine::Director::getInstance()->replaceScene(LobbyLayer::createScene());
 }
 
 void CommonController::showMap() {
-    engine::Director::getInstance()->replaceScene(MapLayer::scene());
+    engine::Director::getInstance()->replaceScene(MapLayer::createScene());
 }
 
 void CommonController::onPlaySelected() {
@@ -95,7 +95,7 @@ void CommonController::onMenuSelected() {
 
 void CommonController::onConfigLoaded(bool changed) {
     MapLoader* loader = MapLoader::getInstance();
-    loader->setListener(this);
+    listenToLevelFiles();
     if (changed)
         loader->download();
     else
@@ -113,9 +113,8 @@ void CommonController::onMapPointLoaded(const std::string& path) {
 void CommonController::startSelectedLevel(MapPoint* previous) {
     starting_ = true;
     levelRead_ = false;
-    MapLoader* loader = MapLoader::getInstance();
-    loader->setListener(this);
-    loader->load();
+    listenToLevelFiles();
+    MapLoader::getInstance()->load();
     starting_ = false;
     if (levelRead_) {
         MatrixController::getInstance()->newGame();
@@ -131,6 +130,11 @@ void CommonController::startSelectedLevel(MapPoint* previous) {
     GameManager* game = GameManager::getInstance();
     if (game->getState() == GameState::STARTING)
         game->setState(GameState::IDLE);
+}
+
+void CommonController::listenToLevelFiles() {
+    // The source may have been made anew (tests), so the registration is renewed each time.
+    levelFiles_ = MapLoader::getInstance()->addListener(this);
 }
 
 void CommonController::onEnterBackground() {

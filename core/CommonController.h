@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/system/Subscription.h"
 #include "storage/GameConfig.h"
 #include "storage/MapDataTransferDelegate.h"
 
@@ -41,6 +42,10 @@ private:
     // they were, with previous (the level selected before) selected again.
     void startSelectedLevel(MapPoint* previous);
 
+    // Registers for the selected level's file with the level file source of the moment.
+    void listenToLevelFiles();
+
+    engine::Subscription levelFiles_;
     // A start is waiting for the selected level's file; levelRead_ says whether it was read.
     bool starting_ = false;
     bool levelRead_ = false;

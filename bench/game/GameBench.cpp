@@ -1,0 +1,132 @@
+// The game screen at the phone frame (750 x 1334 pixels, the iphone6 profile): a full board of 12
+// rows of 10 tiles with the hint hand moving, the top bar, time bar and background.
+//   BM_GameScreenCpuFrame   the game's side of a frame: tick (clock, hint hand, input) and the
+//                           traversal building the quads, nothing submitted to a device.
+//   BM_GameScreenFrameGL    a whole frame on the offscreen path, waiting until it is drawn.
+//   BM_StartLevel           starting a level: the level file read, decrypted and parsed, the
+//                           board built, the game screen built and entered.
+// Run with SDL_VIDEODRIVER=offscreen; the label of each run names the renderer in use.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/CommonController.h"
+#include "core/GameManager.h"
+#include "core/MatrixController.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/system/FileUtils.h"
+#include "play/MainGameLayer.h"
+#include "screens/GameProfile.h"
+#include "services/User.h"
+#include "storage/LevelFile.h"
+#include "storage/MapLoader.h"
+#include "storage/MapManager.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kRows = 12;
+constexpr int kColumns = 10;
+
+struct GameFrame {
+    explicit GameFrame(bool withView) {
+        if (!std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dir = std::filesystem::temp_directory_path() / ("mimbo-game-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        FileUtils* files = FileUtils::getInstance();
+        files->setWritablePath(dir.string() + "/");
+        files->setAssetRoot(std::string(MIMBO_ASSET_DIR) + "/");
+        AudioEngine::getInstance()->useSilentBackend();
+        Director* d = Director::getInstance();
+        if (withView)
+            d->setView(View::createOffscreen(Size(750, 1334)));
+        GameProfile::setUp(Size(750, 1334));
+
+        std::vector<int> cells;
+        for (int k = 0; k < kRows * kColumns; ++k)
+            cells.push_back((k / 2) % 20);
+        LevelFile level("Garden.jpg", 600, 200, 400, kRows, kColumns, cells);
+        std::string path = MapLoader::getInstance()->getDelegate()->getPath(1);
+        FileUtils::writeFileAtomically(path, level.toProtectedText());
+        User::getInstance()->saveHints(3);
+        MapManager::getInstance()->setSelected(MapManager::getInstance()->at(1));
+        CommonController::getInstance()->onMapPointSelected(MapManager::getInstance()->at(1));
+        d->tick(1.0f / 60);
+    }
+    ~GameFrame() {
+        Director::getInstance()->shutdown();
+        MapManager::resetForTests();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::string label() const {
+        View* v = Director::getInstance()->getView();
+        return v ? v->getRendererName() : "no device";
+    }
+    std::filesystem::path dir;
+};
+
+void BM_GameScreenCpuFrame(benchmark::State& state) {
+    GameFrame frame(false);
+    Director* d = Director::getInstance();
+    Renderer collector(nullptr);
+    const Size px = d->getFrameSize();
+    const float s = d->getFrameScale();
+    AffineTransform root{s, 0, 0, -s, 0, px.height};
+    for (auto _ : state) {
+        d->tick(1.0f / 60);
+        collector.begin(Color4B(0, 0, 0, 255));
+        d->getRunningScene()->visit(collector, root, 255, Color3B::WHITE);
+        collector.end();
+        benchmark::DoNotOptimize(collector.getQuadCount());
+        // Keep the clock from ending the game during a long run.
+        GameManager::getInstance()->setTime(600);
+    }
+    state.counters["quads"] = double(collector.getQuadCount());
+    state.counters["budget_ms"] = 0.5;
+    state.SetLabel(frame.label());
+}
+BENCHMARK(BM_GameScreenCpuFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_GameScreenFrameGL(benchmark::State& state) {
+    GameFrame frame(true);
+    Director* d = Director::getInstance();
+    View* v = d->getView();
+    for (auto _ : state) {
+        d->mainLoop(1.0f / 60);
+        v->finish();
+        GameManager::getInstance()->setTime(600);
+    }
+    state.counters["quads"] = double(v->getRenderer().getQuadCount());
+    state.counters["budget_ms"] = 8;
+    state.SetLabel(frame.label());
+}
+BENCHMARK(BM_GameScreenFrameGL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_StartLevel(benchmark::State& state) {
+    GameFrame frame(false);
+    Director* d = Director::getInstance();
+    for (auto _ : state) {
+        CommonController::getInstance()->onReplaySelected();
+        d->tick(0);  // the new screen takes over and is entered
+        benchmark::DoNotOptimize(MatrixController::getInstance()->getGameView());
+    }
+    state.counters["budget_ms"] = 20;
+}
+BENCHMARK(BM_StartLevel)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "core/MatrixController.h"
+#include "core/MatrixManager.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/VisibleRect.h"
+#include "screens/Defines.h"
+#include "screens/GameParams.h"
+#include "services/SoundManager.h"
+#include "services/User.h"
+#include "storage/ImageDecypt.h"
+#include "tests/game/PlayFixture.h"
+
+using engine::Size;
+using engine::Vec2;
+using gametest::fixedLevel;
+
+namespace {
+
+class BoardViewTest : public gametest::PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        useFrame(Size(750, 1334));
+    }
+
+    // Starts level 1 with this board and this many hints.
+    void play(const LevelFile& level, int hints = 0) {
+        User::getInstance()->saveHints(hints);
+        installLevel(1, level);
+        startLevel(1);
+        ASSERT_NE(board(), nullptr);
+    }
+    MatrixMenuItem* item(int row, int column) const {
+        return board()->getItem(row * board()->getColumns() + column);
+    }
+    bool highlighted(int row, int column) const { return !item(row, column)->isSelectable(); }
+    std::vector<engine::DrawNode::SolidRect> lines() const { return board()->getLineNode()->getRects(); }
+    // The rectangle's extent in the board's space.
+    static engine::Rect bounds(const engine::DrawNode::SolidRect& r) {
+        float x0 = r.corners[0].x, x1 = x0, y0 = r.corners[0].y, y1 = y0;
+        for (const Vec2& c : r.corners) {
+            x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+        }
+        return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+};
+
+TEST_F(BoardViewTest, TheBoardFitsItsAreaCentredOnTheScreen) {
+    const struct { int rows, columns; } boards[] = {{4, 8}, {12, 3}, {12, 10}, {2, 2}};
+    for (const auto& b : boards) {
+        SCOPED_TRACE(std::to_string(b.rows) + " x " + std::to_string(b.columns));
+        std::vector<int> cells;
+        for (int k = 0; k < b.rows * b.columns; ++k)
+            cells.push_back((k / 2) % 20);
+        play(fixedLevel(b.rows, b.columns, cells));
+        GameParams* params = GameParams::getInstance();
+        const Size cell = board()->getCellSize();
+        const Size tile = board()->getItem(0)->getContentSize();
+        const float maxHeight = params->getBoardAreaSize().height -
+                                (params->getDesignSize().height - engine::VisibleRect::top().y);
+        const float width = cell.width * float(b.columns), height = cell.height * float(b.rows);
+        EXPECT_LE(width, params->getBoardAreaSize().width + 0.01f);
+        EXPECT_LE(height, maxHeight + 0.01f);
+        // Scaled as much as the tighter side needs and no more (never above the picture's size).
+        EXPECT_TRUE(std::fabs(width - params->getBoardAreaSize().width) < 0.01f ||
+                    std::fabs(height - maxHeight) < 0.01f || std::fabs(cell.width - tile.width) < 0.01f);
+        EXPECT_NEAR(cell.width / tile.width, cell.height / tile.height, 1e-4);
+        const Vec2 first = board()->getPositionByRC(0, 0, false);
+        const Vec2 last = board()->getPositionByRC(b.rows - 1, b.columns - 1, false);
+        EXPECT_NEAR((first.x + last.x) / 2, engine::VisibleRect::center().x, 0.01f);
+        EXPECT_NEAR((first.y + last.y) / 2, params->getBoardCenterY(), 0.01f);
+        EXPECT_NEAR(first.x - cell.width / 2, engine::VisibleRect::center().x - width / 2, 0.01f);
+        EXPECT_NEAR(item(0, 0)->getScale(), cell.width / tile.width, 1e-5);
+    }
+}
+
+TEST_F(BoardViewTest, ARouteAroundTheTopEdgeRunsSixTenthsOfACellAboveTheFirstRow) {
+    play(fixedLevel(2, 3, {0, 1, 0, 2, 1, 2}));
+    tapCell(0, 0);
+    tapCell(0, 2);
+    ASSERT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), 4u);
+    const Size cell = board()->getCellSize();
+    const float w = GameParams::getInstance()->getLineWidth();
+    const Vec2 a = board()->getPositionByRC(0, 0, false), b = board()->getPositionByRC(0, 2, false);
+    const float above = a.y + 0.6f * cell.height;
+    std::vector<engine::DrawNode::SolidRect> drawn = lines();
+    ASSERT_EQ(drawn.size(), 3u);
+    // Up from the first tile: no overhang along the line, half the width either side.
+    EXPECT_EQ(bounds(drawn[0]).getMinX(), a.x - w / 2);
+    EXPECT_EQ(bounds(drawn[0]).getMaxX(), a.x + w / 2);
+    EXPECT_FLOAT_EQ(bounds(drawn[0]).getMinY(), a.y);
+    EXPECT_FLOAT_EQ(bounds(drawn[0]).getMaxY(), above);
+    // Across: half the width beyond both corners.
+    EXPECT_FLOAT_EQ(bounds(drawn[1]).getMinX(), a.x - w / 2);
+    EXPECT_FLOAT_EQ(bounds(drawn[1]).getMaxX(), b.x + w / 2);
+    EXPECT_FLOAT_EQ(bounds(drawn[1]).getMinY(), above - w / 2);
+    EXPECT_FLOAT_EQ(bounds(drawn[1]).getMaxY(), above + w / 2);
+    EXPECT_FLOAT_EQ(bounds(drawn[2]).getMinX(), b.x - w / 2);
+
+    // The line and the pair go 0.35 s later.
+    step(0.3f);
+    EXPECT_TRUE(item(0, 0)->isVisible());
+    EXPECT_EQ(lines().size(), 3u);
+    step(0.1f);
+    EXPECT_FALSE(item(0, 0)->isVisible());
+    EXPECT_FALSE(item(0, 2)->isVisible());
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(BoardViewTest, AOneTurnRouteHasTwoSegmentsThroughItsCorner) {
+    play(fixedLevel(2, 2, {0, -1, -1, 0}));
+    tapCell(0, 0);
+    tapCell(1, 1);
+    std::vector<engine::DrawNode::SolidRect> drawn = lines();
+    ASSERT_EQ(drawn.size(), 2u);
+    const float w = GameParams::getInstance()->getLineWidth();
+    const Vec2 a = board()->getPositionByRC(0, 0, false), k = board()->getPositionByRC(0, 1, false),
+               b = board()->getPositionByRC(1, 1, false);
+    EXPECT_FLOAT_EQ(bounds(drawn[0]).getMinX(), a.x - w / 2);
+    EXPECT_FLOAT_EQ(bounds(drawn[0]).getMaxX(), k.x + w / 2);
+    EXPECT_FLOAT_EQ(bounds(drawn[1]).getMinY(), b.y);
+    EXPECT_FLOAT_EQ(bounds(drawn[1]).getMaxY(), k.y);
+}
+
+TEST_F(BoardViewTest, TapsSelectDeselectAndPlayTheirSounds) {
+    play(fixedLevel(2, 4, {0, 1, 2, 3, 3, 2, 1, 0}, 100));
+    tapCell(0, 1);
+    EXPECT_EQ(selectedCount(), 1);
+    EXPECT_TRUE(highlighted(0, 1));
+    EXPECT_EQ(countEffects(SoundManager::kSoundClick), 1);
+    // The selected tile tapped again: deselected, no sound.
+    tapCell(0, 1);
+    EXPECT_EQ(selectedCount(), 0);
+    EXPECT_FALSE(highlighted(0, 1));
+    EXPECT_EQ(countEffects(SoundManager::kSoundClick), 1);
+    // Two tiles that differ: both back to normal, the no-match sound.
+    tapCell(0, 0);
+    tapCell(0, 1);
+    EXPECT_EQ(selectedCount(), 0);
+    EXPECT_FALSE(highlighted(0, 0));
+    EXPECT_FALSE(highlighted(0, 1));
+    EXPECT_EQ(countEffects(SoundManager::kSoundNoMatch), 1);
+    // A tap between tiles, or beside the board, selects nothing.
+    tap(cellOnScreen(0, 0) + Vec2(0, board()->getCellSize().height * 3));
+    EXPECT_EQ(selectedCount(), 0);
+}
+
+// A removed tile stays on screen for 0.35 s; a tap on it must neither select it nor disturb the
+// selection made since.
+TEST_F(BoardViewTest, TapsOnATileWhoseRemovalIsPendingAreIgnored) {
+    play(fixedLevel(2, 4, {0, 0, 1, 2, 3, 3, 1, 2}, 100));
+    GameManager* game = GameManager::getInstance();
+    tapCell(0, 0);
+    tapCell(0, 1);
+    ASSERT_EQ(game->getScore(), 20);
+    ASSERT_TRUE(item(0, 0)->isVisible());
+
+    tapCell(0, 0);  // the removed first tile (still highlighted)
+    EXPECT_EQ(selectedCount(), 0);
+    tapCell(0, 2);
+    ASSERT_EQ(selectedCount(), 1);
+    tapCell(0, 1);  // the removed second tile
+    tapCell(0, 0);
+    EXPECT_EQ(selectedCount(), 1);
+    EXPECT_EQ(MatrixManager::getInstance()->getSelectedItem(0), item(0, 2)->getData());
+    EXPECT_TRUE(highlighted(0, 2));
+    EXPECT_EQ(game->getScore(), 20);
+    EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), 6u);
+
+    // The selection still plays.
+    tapCell(1, 2);
+    EXPECT_EQ(game->getScore(), 40);
+    step(0.4f);
+    for (auto [r, c] : {std::pair{0, 0}, {0, 1}, {0, 2}, {1, 2}})
+        EXPECT_FALSE(item(r, c)->isVisible()) << r << ", " << c;
+}
+
+TEST_F(BoardViewTest, PairsRemovedInQuickSuccessionAreHiddenInOrder) {
+    play(fixedLevel(2, 4, {0, 0, 1, 1, 2, 2, 3, 3}, 100));
+    tapCell(0, 0);
+    tapCell(0, 1);
+    step(0.2f);
+    tapCell(0, 2);
+    tapCell(0, 3);
+    EXPECT_EQ(board()->pendingRemovals(), 4u);
+    step(0.16f);
+    EXPECT_FALSE(item(0, 0)->isVisible());
+    EXPECT_FALSE(item(0, 1)->isVisible());
+    EXPECT_TRUE(item(0, 2)->isVisible());
+    // Clearing the first line clears the second one too.
+    EXPECT_TRUE(lines().empty());
+    step(0.2f);
+    EXPECT_FALSE(item(0, 2)->isVisible());
+    EXPECT_FALSE(item(0, 3)->isVisible());
+    EXPECT_EQ(board()->pendingRemovals(), 0u);
+}
+
+TEST_F(BoardViewTest, SwipesPlayLikeTaps) {
+    play(fixedLevel(2, 4, {0, 1, 2, 3, 0, 1, 2, 3}, 100));
+    // Nothing selected: A then B, as two taps.
+    swipeCells({0, 0}, {1, 0});
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 20);
+    // S selected: a swipe from A to B leaves A alone and pairs S with B.
+    tapCell(0, 1);
+    swipeCells({0, 2}, {1, 1});
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 40);
+    EXPECT_TRUE(item(0, 2)->isValid());
+    EXPECT_EQ(selectedCount(), 0);
+    // A swipe from the selected tile keeps it selected and pairs it.
+    tapCell(0, 2);
+    swipeCells({0, 2}, {1, 2});
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 60);
+    // Starting or ending off the tiles does nothing.
+    tapCell(0, 3);
+    engine::Director::getInstance()->getEventDispatcher()->swipe(cellOnScreen(0, 3) + Vec2(0, 200),
+                                                                 cellOnScreen(1, 3));
+    EXPECT_EQ(selectedCount(), 1);
+}
+
+TEST_F(BoardViewTest, AHintLocksTheOtherTilesAndUsesACreditWhenBothGo) {
+    play(fixedLevel(2, 4, {0, 1, 1, 0, 2, 3, 3, 2}, 100), 3);
+    ASSERT_NE(board()->getChildByTag(MatrixLayer::kHintMarkTag), nullptr);
+    ASSERT_NE(board()->getChildByTag(MatrixLayer::kHintMarkTag + 1), nullptr);
+    ASSERT_NE(board()->getChildByTag(MatrixLayer::kHintHandTag), nullptr);
+    std::vector<BoardPoint> hinted = playablePair();
+    ASSERT_EQ(hinted.size(), 2u);
+    EXPECT_EQ(hinted[0], (BoardPoint{0, 1}));
+    EXPECT_EQ(hinted[1], (BoardPoint{0, 2}));
+    for (const auto& it : board()->getItems())
+        EXPECT_EQ(it->getState(),
+                  it->isAutoHint() ? MatrixMenuItemState::ACTIVE : MatrixMenuItemState::LOCKED);
+
+    // The hand travels the horizontal distance at the hint speed, then starts again.
+    engine::Node* hand = board()->getChildByTag(MatrixLayer::kHintHandTag);
+    const Vec2 from = board()->getPositionByRC(0, 1, false), to = board()->getPositionByRC(0, 2, false);
+    const float duration = (to.x - from.x) / GameParams::getInstance()->getHintHandSpeed();
+    step(duration / 2);
+    EXPECT_NEAR(hand->getPositionX(), (from.x + to.x) / 2, 1.5f);
+
+    // A locked tile does not react.
+    tapCell(0, 0);
+    EXPECT_EQ(selectedCount(), 0);
+    tapCell(0, 1);
+    tapCell(0, 2);
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 20);
+    EXPECT_EQ(User::getInstance()->getNumberOfHints(), 2);
+    // The next hint at once.
+    std::vector<BoardPoint> next = playablePair();
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_NE(next[0], hinted[0]);
+    EXPECT_NE(board()->getChildByTag(MatrixLayer::kHintHandTag), nullptr);
+}
+
+TEST_F(BoardViewTest, WithoutHintsEveryTileCanBePlayed) {
+    play(fixedLevel(2, 4, {0, 1, 1, 0, 2, 3, 3, 2}, 100), 0);
+    EXPECT_EQ(board()->getChildByTag(MatrixLayer::kHintHandTag), nullptr);
+    for (const auto& it : board()->getItems())
+        EXPECT_EQ(it->getState(), MatrixMenuItemState::ACTIVE);
+    tapCell(1, 1);
+    tapCell(1, 2);
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 20);
+}
+
+TEST_F(BoardViewTest, AStuckBoardIsReshuffledAndTheTilesFollow) {
+    // Its only move is (1, 3) with (3, 3), around the right edge; nothing is left after it.
+    play(fixedLevel(4, 4, {0, 6, 5, 1, 3, 4, 0, 7, 2, 6, 3, 2, 1, 5, 4, 7}, 100));
+    tapCell(1, 3);
+    tapCell(3, 3);
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 20);
+    EXPECT_EQ(countEffects(SoundManager::kSoundShuffle), 1);
+    EXPECT_EQ(selectedCount(), 0);
+    EXPECT_EQ(MatrixManager::getInstance()->searchEatable(5).size(), 2u);
+    for (const auto& it : board()->getItems()) {
+        if (!it->isValid())
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, Defines::id.character.c_str(), it->getData()->getIndex());
+        EXPECT_EQ(it->getPicture()->getTexture(), pelm::idea::ImageDecypt::getTexture(path).get());
+    }
+    // And the game goes on to the end.
+    step(0.4f);
+    playToTheEnd();
+    EXPECT_TRUE(MatrixManager::getInstance()->isFinish());
+}
+
+TEST_F(BoardViewTest, TheControllerRefusesARemovedOrRepeatedTile) {
+    play(fixedLevel(2, 2, {0, 0, 1, 1}, 100));
+    MatrixController* controller = MatrixController::getInstance();
+    tapCell(0, 0);
+    tapCell(0, 1);
+    ASSERT_EQ(GameManager::getInstance()->getScore(), 20);
+    controller->onItemSelected(item(0, 0)->getData());  // removed
+    EXPECT_EQ(selectedCount(), 0);
+    // A tile cannot be its own pair.
+    Square* c = item(1, 0)->getData();
+    controller->onItemSelected(c);
+    controller->onItemSelected(c);
+    EXPECT_EQ(selectedCount(), 1);
+    EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), 2u);
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 20);
+}
+
+}  // namespace
