@@ -9,7 +9,7 @@
 bool GameManager::readJsonFile(const std::string& path) {
     auto* files = engine::FileUtils::getInstance();
     if (!files->isFileExist(path)) {
-        MLOG("cannot read level: no file %s", path.c_str());
+        MLOG_WARN("cannot read level: no file %s", path.c_str());
         return false;
     }
     // An empty or unreadable file is refused by the decoding, with its own reason.

@@ -24,7 +24,7 @@ void Matrix::initWithData(int rows, int columns, const std::vector<int>& values)
     squares_.reserve(cells);
     remain_.clear();
     if (values.size() < cells) {
-        MLOG("board has %zu values for %zu cells; the missing cells are empty", values.size(), cells);
+        MLOG_WARN("board has %zu values for %zu cells; the missing cells are empty", values.size(), cells);
     }
     for (int i = 0; i < row_; ++i) {
         for (int j = 0; j < column_; ++j) {
@@ -45,7 +45,7 @@ void Matrix::initWithData(int rows, int columns, const std::vector<int>& values)
 void Matrix::removeSquare(Square* square) {
     auto it = std::find(remain_.begin(), remain_.end(), square);
     if (it == remain_.end()) {
-        MLOG("cannot remove square");
+        MLOG_WARN("cannot remove square");
         return;
     }
     remain_.erase(it);

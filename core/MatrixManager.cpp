@@ -299,7 +299,7 @@ void MatrixManager::resetMatrix(bool /*flag*/) {
         repeated |= ++counts[s->getIndex()] >= 2;
     if (!repeated) {
         // No two remaining tiles show the same picture: no arrangement has a move.
-        MLOG("reshuffle skipped: no picture is left twice");
+        MLOG_WARN("reshuffle skipped: no picture is left twice");
         return;
     }
     for (int tries = 0; tries < kMaxShuffleTries; ++tries) {
@@ -307,7 +307,7 @@ void MatrixManager::resetMatrix(bool /*flag*/) {
         if (!searchEatable(5).empty())
             return;
     }
-    MLOG("reshuffle found no move in %d tries; placing a pair", kMaxShuffleTries);
+    MLOG_WARN("reshuffle found no move in %d tries; placing a pair", kMaxShuffleTries);
     placeMove();
     searchEatable(5);
 }

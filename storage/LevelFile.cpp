@@ -12,7 +12,7 @@
 
 namespace {
 std::nullopt_t fail(const std::string& reason, std::string* problem) {
-    MLOG("cannot read level: %s", reason.c_str());
+    MLOG_WARN("cannot read level: %s", reason.c_str());
     if (problem)
         *problem = reason;
     return std::nullopt;
@@ -402,7 +402,7 @@ std::vector<int> LevelFile::fillRandomCells(std::vector<int> cells, const Random
         cells[takeOne()] = picture;
     }
     if (!random.empty()) {
-        MLOG("odd random cell %d stays empty", static_cast<int>(random.front()));
+        MLOG_WARN("odd random cell %d stays empty", static_cast<int>(random.front()));
         cells[random.front()] = kEmptyCell;
     }
     return cells;

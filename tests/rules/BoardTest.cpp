@@ -84,6 +84,7 @@ TEST(RulesBoard, RemoveSquareKeepsOrderAndLogsUnknownSquare) {
     engine::LogCapture log;
     m.removeSquare(second);
     EXPECT_EQ(log.count("cannot remove square"), 1u);
+    EXPECT_EQ(log.levelOf("cannot remove square"), engine::Log::Level::Warning);
     EXPECT_EQ(m.getRemainSquares().size(), 3u);
 }
 

@@ -242,6 +242,7 @@ TEST(GameManagerStorage, UnreadableLevelLeavesTheStateAsItWas) {
     engine::LogCapture log;
     EXPECT_FALSE(game->readJsonFile("data/map_404.data"));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"cannot read level: no file data/map_404.data"}));
+    EXPECT_EQ(log.levelOf("cannot read level"), engine::Log::Level::Warning);
     TestDir::writeText(dir.file("assets/data/map_0.data"), "");
     engine::LogCapture emptyLog;
     EXPECT_FALSE(game->readJsonFile("data/map_0.data"));

@@ -114,6 +114,7 @@ TEST(LevelFile, BadInputsAreRefusedWithOneLogLine) {
         EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
         ASSERT_EQ(log.lines().size(), 1u) << c.what;
         EXPECT_EQ(log.lines()[0], "cannot read level: " + problem) << c.what;
+        EXPECT_EQ(log.levelOf("cannot read level"), engine::Log::Level::Warning) << c.what;
     }
     engine::LogCapture log;
     EXPECT_FALSE(LevelFile::fromProtectedText(std::string(LevelFile::kMaxTextSize + 2, 'A')));

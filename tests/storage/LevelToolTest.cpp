@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/system/LogCapture.h"
 #include "storage/LevelFile.h"
 #include "storage/ProtectedPicture.h"
 #include "tests/storage/TestDir.h"
@@ -211,4 +212,27 @@ TEST(ProtectedPicture, ShiftRule) {
         ASSERT_EQ(back.size(), picture.size() + 1) << bits;
         EXPECT_EQ(std::vector<std::uint8_t>(back.begin(), back.end() - 1), picture) << bits;
     }
+}
+
+// A picture that cannot be read gives no bytes and one warning naming the file.
+TEST(ProtectedPicture, MissingAndShortFilesGiveNothing) {
+    using pelm::idea::ProtectedPicture;
+    TestDir dir;
+    engine::LogCapture log;
+    EXPECT_TRUE(ProtectedPicture::readFile(dir.file("none.dat")).empty());
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"protected picture missing: " + dir.file("none.dat")});
+    EXPECT_EQ(log.levelOf("protected picture"), engine::Log::Level::Warning);
+
+    const std::uint32_t k = ProtectedPicture::kShiftBits / 8;
+    if (k > 1) {
+        log.clear();
+        TestDir::writeText(dir.file("short.dat"), std::string(k - 1, 'x'));
+        EXPECT_TRUE(ProtectedPicture::readFile(dir.file("short.dat")).empty());
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{"protected picture too short: " + dir.file("short.dat")});
+    }
+    const std::vector<std::uint8_t> picture = {1, 2, 3};
+    const auto stored = ProtectedPicture::encodeBytes(picture);
+    TestDir::writeText(dir.file("good.dat"), std::string(stored.begin(), stored.end()));
+    EXPECT_EQ(ProtectedPicture::readFile(dir.file("good.dat")), (std::vector<std::uint8_t>{1, 2, 3, 0}));
 }
