@@ -7,13 +7,15 @@
 #include <thread>
 
 #include "BuildSettings.h"
-#include "app/DemoScene.h"
+#include "app/AutoPlayer.h"
+#include "app/ScreenRecorder.h"
+#include "core/AppDelegate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
-#include "engine/system/UserDefault.h"
+#include "storage/GameConfig.h"
 
 using namespace engine;
 
@@ -41,11 +43,7 @@ DesktopHost::DesktopHost(AppOptions options) : options_(std::move(options)) {
     serverUrl_ = options_.serverUrl.empty() ? build::kContentServerUrl : options_.serverUrl;
 }
 
-DesktopHost::~DesktopHost() {
-    Director* d = Director::getInstance();
-    if (d->getApplicationListener() == this)
-        d->setApplicationListener(nullptr);
-}
+DesktopHost::~DesktopHost() = default;
 
 int DesktopHost::run() {
     if (!options_.headless && !haveDisplay()) {
@@ -57,13 +55,14 @@ int DesktopHost::run() {
     setUpAssets();
     if (options_.headless)
         AudioEngine::getInstance()->useSilentBackend();
+    GameConfig::setContentServerUrl(serverUrl_);
     if (!openView())
         return 2;
-    setUpResolution();
+    delegate_ = std::make_unique<AppDelegate>();
+    if (!delegate_->applicationDidFinishLaunching())
+        return 2;
 
     Director* d = Director::getInstance();
-    d->setApplicationListener(this);
-    d->setAnimationInterval(1.0 / 60);
     View* view = d->getView();
     Size out = view->getOutputSize();
     std::printf("mimbo %s: frame %dx%d (%s), %s %dx%d, video %s, renderer %s\n", build::kVersion,
@@ -72,7 +71,13 @@ int DesktopHost::run() {
                 View::getVideoDriverName().c_str(), view->getRendererName().c_str());
     std::fflush(stdout);
 
-    d->runWithScene(DemoScene::create());
+    if (options_.autoplay > 0)
+        // With screenshots, each screen stays long enough to be taken before it is left.
+        autoPlayer_ = std::make_unique<AutoPlayer>(
+            options_.autoplay, stdout,
+            options_.screenshotsDir.empty() ? 0 : ScreenRecorder::kSettleTime + 0.3f);
+    if (!options_.screenshotsDir.empty())
+        recorder_ = std::make_unique<ScreenRecorder>(options_.screenshotsDir);
     loop();
 
     int rc = 0;
@@ -84,8 +89,10 @@ int DesktopHost::run() {
             rc = 1;
         }
     }
-    d->setApplicationListener(nullptr);
+    autoPlayer_.reset();
+    recorder_.reset();
     d->shutdown();
+    delegate_.reset();
     AudioEngine::getInstance()->end();
     return rc;
 }
@@ -93,13 +100,21 @@ int DesktopHost::run() {
 void DesktopHost::setUpAssets() {
     std::string dir = options_.assetDir;
     if (dir.empty()) {
+        // Beside the program in a build tree (bin/../assets), under share/ once installed.
         std::error_code ec;
         std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec)
-            dir = (exe.parent_path().parent_path() / "assets").string();
+        if (!ec) {
+            std::filesystem::path prefix = exe.parent_path().parent_path();
+            for (const std::filesystem::path& candidate :
+                 {prefix / "assets", prefix / "share" / "mimbo-kid" / "assets"})
+                if (std::filesystem::is_directory(candidate, ec)) {
+                    dir = candidate.string();
+                    break;
+                }
+        }
     }
     if (dir.empty() || !std::filesystem::is_directory(dir)) {
-        MLOG("mimbo: no asset folder%s%s", dir.empty() ? "" : " at ", dir.c_str());
+        MLOG_ERROR("mimbo: no asset folder%s%s", dir.empty() ? "" : " at ", dir.c_str());
         return;
     }
     FileUtils* files = FileUtils::getInstance();
@@ -114,21 +129,13 @@ bool DesktopHost::openView() {
         d->setView(View::createOffscreen(options_.framePixels));
         return true;
     }
-    auto window = View::createWindow("Mimbo Kid", options_.framePixels, options_.windowScale);
+    auto window = View::createWindow(AppDelegate::kViewTitle, options_.framePixels, options_.windowScale);
     if (!window) {
         sayNoDisplay();
         return false;
     }
     d->setView(std::move(window));
     return true;
-}
-
-void DesktopHost::setUpResolution() {
-    // A phone frame of 640 pixels or more is drawn at two pixels per design unit.
-    Director* d = Director::getInstance();
-    float factor = options_.framePixels.width >= 640 ? 2.f : 1.f;
-    d->setDesignResolutionSize(options_.framePixels.width / factor, options_.framePixels.height / factor);
-    d->setContentScaleFactor(factor);
 }
 
 void DesktopHost::loop() {
@@ -148,6 +155,12 @@ void DesktopHost::loop() {
             last = now;
         }
         d->mainLoop(float(dt));
+        if (d->isAnimating()) {
+            if (recorder_)
+                recorder_->afterFrame(float(dt));
+            if (autoPlayer_)
+                autoPlayer_->afterFrame(float(dt));
+        }
         ++frames;
         elapsed += dt;
         if (options_.frames > 0 && frames >= options_.frames)
@@ -164,20 +177,6 @@ void DesktopHost::loop() {
                 deadline = now;
         }
     }
-}
-
-void DesktopHost::applicationDidEnterBackground() {
-    MLOG("mimbo: in the background");
-    Director::getInstance()->stopAnimation();
-    AudioEngine::getInstance()->pauseBackgroundMusic();
-    // A host may end a program in the background without warning: write pending settings now.
-    engine::UserDefault::getInstance()->flush();
-}
-
-void DesktopHost::applicationWillEnterForeground() {
-    MLOG("mimbo: back in the foreground");
-    Director::getInstance()->startAnimation();
-    AudioEngine::getInstance()->resumeBackgroundMusic();
 }
 
 }  // namespace app

@@ -1,20 +1,24 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/AppOptions.h"
-#include "engine/scene/ApplicationListener.h"
+
+class AppDelegate;
 
 namespace app {
 
-// Runs the desktop app: sets up files, the view (a window, or offscreen when headless), sound
-// and the resolution, then drives the frame loop until the window closes or the frame / time
-// limit is reached. Losing focus or being minimised stops the frame loop and pauses the music
-// until the window comes back.
-class DesktopHost : public engine::ApplicationListener {
+class AutoPlayer;
+class ScreenRecorder;
+
+// Runs the desktop game: sets up files, the view (a window, or offscreen when headless) and sound,
+// launches the game through its application hooks, then drives the frame loop until the window
+// closes or the frame / time limit is reached.
+class DesktopHost {
 public:
     explicit DesktopHost(AppOptions options);
-    ~DesktopHost() override;
+    ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
@@ -25,19 +29,18 @@ public:
     // The content-server base URL in force (command line, else the build's).
     const std::string& getServerUrl() const { return serverUrl_; }
 
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
-
 private:
     // The asset root (the option, else ../assets from the executable) with the shared folder
     // "common" as search path; screens add their profile's folder.
     void setUpAssets();
     bool openView();
-    void setUpResolution();
     void loop();
 
     AppOptions options_;
     std::string serverUrl_;
+    std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<AutoPlayer> autoPlayer_;
+    std::unique_ptr<ScreenRecorder> recorder_;
 };
 
 }  // namespace app

@@ -262,8 +262,43 @@ Vec2 View::frameToDesign(const Vec2& pixel) const {
     return {origin.x + pixel.x / s, origin.y + (frameSize_.height - pixel.y) / s};
 }
 
+Vec2 View::designToFrame(const Vec2& point) const {
+    Director* d = Director::getInstance();
+    float s = frameSize_.width / d->getDesignResolutionSize().width;
+    Vec2 origin = d->getVisibleOrigin();
+    return {(point.x - origin.x) * s, frameSize_.height - (point.y - origin.y) * s};
+}
+
+bool View::postMouseEvent(MouseAction action, const Vec2& framePixel) {
+    if (!window_)
+        return false;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    int x = int(framePixel.x * float(ww) / frameSize_.width);
+    int y = int(framePixel.y * float(wh) / frameSize_.height);
+    SDL_Event e;
+    SDL_zero(e);
+    if (action == MouseAction::Drag) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window_);
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.type = action == MouseAction::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(window_);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = action == MouseAction::Press ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return SDL_PushEvent(&e) == 1;
+}
+
 void View::pollEvents() {
-    if (!window_ || offscreen_)
+    // An offscreen view has a hidden window too: it only hears events a program posts to it.
+    if (!window_)
         return;
     SDL_Event e;
     int ww = 1, wh = 1;

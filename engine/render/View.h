@@ -71,6 +71,13 @@ public:
 
     // Frame pixel (origin top left) to design units and back.
     Vec2 frameToDesign(const Vec2& pixel) const;
+    Vec2 designToFrame(const Vec2& point) const;
+
+    // Puts a left-button press, drag or release at a frame pixel into the window system's event
+    // queue, where pollEvents finds it as it finds the real mouse's (a player driven by a program).
+    // False when the view has no window to send it to.
+    enum class MouseAction { Press, Drag, Release };
+    bool postMouseEvent(MouseAction action, const Vec2& framePixel);
 
 private:
     View() = default;

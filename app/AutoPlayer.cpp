@@ -1,0 +1,195 @@
+#include "app/AutoPlayer.h"
+
+#include <algorithm>
+
+#include "app/ScreenInspector.h"
+#include "core/GameManager.h"
+#include "core/MatrixManager.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "play/MainGameLayer.h"
+#include "play/MatrixLayer.h"
+#include "screens/LobbyLayer.h"
+#include "screens/LosePopup.h"
+#include "screens/MapLayer.h"
+#include "screens/PausePopup.h"
+#include "screens/WonPopup.h"
+#include "storage/MapManager.h"
+
+using namespace engine;
+
+namespace app {
+
+AutoPlayer::AutoPlayer(int levels, std::FILE* out, float settle)
+    : levels_(levels), out_(out), settle_(std::max(settle, kSettleTime)) {}
+
+void AutoPlayer::tap(const Vec2& point) {
+    Director* d = Director::getInstance();
+    View* view = d->getView();
+    if (view) {
+        Vec2 pixel = view->designToFrame(point);
+        if (view->postMouseEvent(View::MouseAction::Press, pixel) &&
+            view->postMouseEvent(View::MouseAction::Release, pixel))
+            return;
+    }
+    // A view without a window (the software fallback) hears the tap straight from the dispatcher.
+    d->getEventDispatcher()->tap(point);
+}
+
+void AutoPlayer::afterFrame(float dt) {
+    if (isDone())
+        return;
+    std::string screen = ScreenInspector::currentName();
+    if (screen != screen_) {
+        screen_ = screen;
+        screenAge_ = 0;
+    } else {
+        screenAge_ += dt;
+    }
+    if (recordedScene_ && recordedScene_.get() != Director::getInstance()->getRunningScene())
+        recordedScene_ = nullptr;
+    wait_ -= dt;
+    if (wait_ > 0)
+        return;
+    wait_ = 0;
+    if (screen.rfind("lobby", 0) == 0)
+        onLobby();
+    else if (screen.rfind("map", 0) == 0)
+        onMap();
+    else if (screen.rfind("game", 0) == 0)
+        onGame();
+}
+
+void AutoPlayer::onLobby() {
+    auto* lobby = ScreenInspector::find<LobbyLayer>();
+    if (!lobby || ScreenInspector::topPopup() || screenAge_ < settle_ || !lobby->getPlayButton())
+        return;
+    tap(ScreenInspector::centreOf(lobby->getPlayButton()));
+    wait_ = kSettleTime;
+}
+
+void AutoPlayer::onMap() {
+    auto* map = ScreenInspector::find<MapLayer>();
+    MapPoint* selected = MapManager::getInstance()->getSelected();
+    if (!map || !selected || ScreenInspector::topPopup() || screenAge_ < settle_ || map->isMoving() ||
+        GameManager::getInstance()->getState() != GameState::IDLE)
+        return;
+    for (const auto& child : map->getVisiblePageLayer()->getChildren()) {
+        auto* item = dynamic_cast<MapPointMenuItem*>(child.get());
+        if (item && item->isVisible() && item->getIndex() == selected->getIndex() && item->getData()) {
+            tap(ScreenInspector::centreOf(item));
+            wait_ = kSettleTime;
+            return;
+        }
+    }
+}
+
+void AutoPlayer::onGame() {
+    auto* game = ScreenInspector::find<MainGameLayer>();
+    if (!game)
+        return;
+    PopupLayer* popup = ScreenInspector::topPopup();
+    auto button = [popup](int tag) {
+        Menu* menu = popup->getPopupMenu();
+        return menu ? dynamic_cast<MenuItem*>(menu->getChildByTag(tag)) : nullptr;
+    };
+    if (dynamic_cast<WonPopup*>(popup)) {
+        record(true);
+        if (isDone() || screenAge_ < settle_ * 2)
+            return;
+        MenuItem* next = button(WonPopup::kNextTag);
+        if (!next || !next->isEnabled())
+            next = button(WonPopup::kMenuTag);  // the final level: back to the map
+        if (next)
+            tap(ScreenInspector::centreOf(next));
+        wait_ = kSettleTime;
+        return;
+    }
+    if (dynamic_cast<LosePopup*>(popup)) {
+        record(false);
+        if (isDone() || screenAge_ < settle_)
+            return;
+        if (MenuItem* replay = button(LosePopup::kReplayTag))
+            tap(ScreenInspector::centreOf(replay));
+        wait_ = kSettleTime;
+        return;
+    }
+    if (dynamic_cast<PausePopup*>(popup)) {
+        if (screenAge_ < settle_)
+            return;
+        if (MenuItem* resume = button(PausePopup::kResumeTag))
+            tap(ScreenInspector::centreOf(resume));
+        wait_ = kSettleTime;
+        return;
+    }
+    if (popup || GameManager::getInstance()->getState() != GameState::PLAYING)
+        return;
+    if (secondPending_) {
+        secondPending_ = false;
+        tap(secondTile_);
+        wait_ = kTapInterval;
+        return;
+    }
+    MatrixLayer* board = game->getMatrixLayer();
+    if (!board)
+        return;
+    // The marked pair while a hint shows (every other tile is locked), else the hint search's.
+    Node* marks[2] = {board->getChildByTag(MatrixLayer::kHintMarkTag),
+                      board->getChildByTag(MatrixLayer::kHintMarkTag + 1)};
+    Vec2 first, second;
+    if (marks[0] && marks[1]) {
+        first = ScreenInspector::centreOf(marks[0]);
+        second = ScreenInspector::centreOf(marks[1]);
+    } else {
+        // The hint search only sees routes with one turn; the stuck check's search sees two.
+        MatrixManager* matrix = MatrixManager::getInstance();
+        std::vector<BoardPoint> pair = matrix->searchForHint();
+        if (pair.size() < 2)
+            pair = matrix->searchEatable(kAnyRoutePoints);
+        if (pair.size() < 2)
+            return;  // a reshuffle is on its way
+        first = board->convertToWorldSpace(board->getPositionByRC(pair.front()));
+        second = board->convertToWorldSpace(board->getPositionByRC(pair.back()));
+    }
+    tap(first);
+    // A tile left selected by an interrupted pair is let go by this tap; the next pair starts clean.
+    if (MatrixManager::getInstance()->numberOfSelectedItems() == 1) {
+        wait_ = kTapInterval;
+        return;
+    }
+    secondPending_ = true;
+    secondTile_ = second;
+    wait_ = kTapInterval;
+}
+
+void AutoPlayer::record(bool won) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (recordedScene_.get() == scene)
+        return;
+    recordedScene_ = RefPtr<Scene>(scene);
+    GameManager* game = GameManager::getInstance();
+    MapPoint* selected = MapManager::getInstance()->getSelected();
+    Result r;
+    r.level = selected ? selected->getIndex() : 0;
+    r.won = won;
+    r.score = game->getScore();
+    r.stars = won ? game->getStars() : 0;
+    r.seconds = game->getUsedTime();
+    results_.push_back(r);
+    if (out_) {
+        std::fprintf(out_, "%s\n", line(r).c_str());
+        std::fflush(out_);
+    }
+    if (isDone())
+        Director::getInstance()->end();
+}
+
+std::string AutoPlayer::line(const Result& r) {
+    char text[160];
+    std::snprintf(text, sizeof text, "autoplay: level %d %s, score %d, %d star%s, %d s", r.level,
+                  r.won ? "won" : "lost", r.score, r.stars, r.stars == 1 ? "" : "s", r.seconds);
+    return text;
+}
+
+}  // namespace app

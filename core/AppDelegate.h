@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/scene/ApplicationListener.h"
+#include "engine/system/Subscription.h"
+
+// The application's hooks: the launch (view, remote configuration, device profile, resolution and
+// layout constants, frame interval, the loading screen) and the trips to the background and back.
+// The host creates one, calls applicationDidFinishLaunching once and registers it with the director
+// for the background and foreground calls.
+class AppDelegate : public engine::ApplicationListener {
+public:
+    static constexpr const char* kViewTitle = "Tolva4KidGame";
+
+    AppDelegate() = default;
+    ~AppDelegate() override;
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // False when no view can be made.
+    bool applicationDidFinishLaunching();
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+private:
+    // The screen flow hears the configuration's verdict while this lives.
+    engine::Subscription configListener_;
+};

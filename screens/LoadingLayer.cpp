@@ -1,0 +1,55 @@
+#include "screens/LoadingLayer.h"
+
+#include <algorithm>
+
+#include "core/CommonController.h"
+#include "engine/scene/Director.h"
+#include "screens/Defines.h"
+#include "storage/GameConfig.h"
+
+using namespace engine;
+
+namespace {
+constexpr Color4B kSkyBlue{166, 222, 243, 255};
+}
+
+RefPtr<Scene> LoadingLayer::createScene() {
+    RefPtr<Scene> scene = Scene::create();
+    if (RefPtr<LoadingLayer> layer = create())
+        scene->addChild(layer);
+    return scene;
+}
+
+RefPtr<LoadingLayer> LoadingLayer::create() {
+    RefPtr<LoadingLayer> layer(new LoadingLayer);
+    if (!layer->init())
+        return nullptr;
+    return layer;
+}
+
+bool LoadingLayer::init() {
+    Director* d = Director::getInstance();
+    Size win = d->getWinSize();
+    if (!initWithColor(kSkyBlue, win.width, win.height))
+        return false;
+    logo_ = Sprite::create(Defines::id.logo);
+    logo_->setPosition(win.width / 2, win.height / 2);
+    // The logo is as wide as the smaller window side divided by 1.8.
+    float logoPixels = logo_->getContentSize().width * d->getContentScaleFactor() * 1.8f;
+    if (logoPixels > 0) {
+        Size px = d->getWinSizeInPixels();
+        logo_->setScale(std::min(px.width, px.height) / logoPixels);
+    }
+    addChild(logo_);
+    scheduleUpdate();
+    return true;
+}
+
+void LoadingLayer::update(float) {
+    if (handedOver_ || !GameConfig::getInstance()->getIsGotServerConfig())
+        return;
+    // Once only: the screen flow replaces this scene at the start of the next frame.
+    handedOver_ = true;
+    unscheduleUpdate();
+    CommonController::getInstance()->onGameStart();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+// The first screen after start-up: the logo on a sky-blue ground, shown until the remote
+// configuration has been handled (an answer or a failure); then the screen flow takes over.
+class LoadingLayer : public engine::LayerColor {
+public:
+    [[nodiscard]] static engine::RefPtr<engine::Scene> createScene();
+    // Null when the layer cannot be built.
+    [[nodiscard]] static engine::RefPtr<LoadingLayer> create();
+    bool init() override;
+    void update(float dt) override;
+
+    engine::Sprite* getLogo() const { return logo_.get(); }
+    bool hasHandedOver() const { return handedOver_; }
+
+protected:
+    LoadingLayer() = default;
+
+    engine::RefPtr<engine::Sprite> logo_;
+    bool handedOver_ = false;
+};
