@@ -73,7 +73,7 @@ void AndroidMain::setAuthResultCallback(JNIEnv* env, jobject host, jstring metho
         env->DeleteLocalRef(cls);
     if (!mid) {
         env->ExceptionClear();
-        MLOG("Could not locate callback: %s", mCallbackName.c_str());
+        MLOG_WARN("Could not locate callback: %s", mCallbackName.c_str());
         return;
     }
     mCallbackMID = mid;

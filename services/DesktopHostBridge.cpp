@@ -158,13 +158,13 @@ void DesktopHostBridge::appendLine(const std::string& json) {
     const std::string& path = getAnalyticsPath();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
-        MLOG("cannot open analytics file %s: %s", path.c_str(), std::strerror(errno));
+        MLOG_WARN("cannot open analytics file %s: %s", path.c_str(), std::strerror(errno));
         return;
     }
     // One write per line, so concurrent writers never interleave inside a line.
     const std::string line = json + "\n";
     ssize_t n = ::write(fd, line.data(), line.size());
     if (n != static_cast<ssize_t>(line.size()))
-        MLOG("cannot write analytics file %s", path.c_str());
+        MLOG_WARN("cannot write analytics file %s", path.c_str());
     ::close(fd);
 }

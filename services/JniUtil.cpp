@@ -125,7 +125,7 @@ JniUtil::ScopedEnv::ScopedEnv() {
         if (gVm->AttachCurrentThread(reinterpret_cast<void**>(&env_), nullptr) == JNI_OK) {
             attached_ = true;
         } else {
-            MLOG("cannot attach the thread to the virtual machine");
+            MLOG_WARN("cannot attach the thread to the virtual machine");
             env_ = nullptr;
         }
     } else if (rc != JNI_OK) {
@@ -154,7 +154,7 @@ jclass JniUtil::findClass(JNIEnv* env, const char* classPath) {
     jclass local = env->FindClass(classPath);
     if (!local) {
         env->ExceptionClear();
-        MLOG("host class not found: %s", classPath);
+        MLOG_WARN("host class not found: %s", classPath);
         return nullptr;
     }
     auto global = static_cast<jclass>(env->NewGlobalRef(local));
@@ -181,7 +181,7 @@ std::optional<JniUtil::StaticMethod> JniUtil::getStaticMethodInfo(const char* cl
                                                                   const char* signature) {
     JNIEnv* env = getEnv();
     if (!env) {
-        MLOG("no JNI environment on this thread for %s.%s", classPath, name);
+        MLOG_WARN("no JNI environment on this thread for %s.%s", classPath, name);
         return std::nullopt;
     }
     jclass cls = findClass(env, classPath);
@@ -190,7 +190,7 @@ std::optional<JniUtil::StaticMethod> JniUtil::getStaticMethodInfo(const char* cl
     jmethodID id = env->GetStaticMethodID(cls, name, signature);
     if (!id) {
         env->ExceptionClear();
-        MLOG("host method not found: %s.%s%s", classPath, name, signature);
+        MLOG_WARN("host method not found: %s.%s%s", classPath, name, signature);
         return std::nullopt;
     }
     return StaticMethod{env, cls, id};
@@ -243,6 +243,6 @@ bool JniUtil::clearException(JNIEnv* env, const char* where) {
         }
         env->DeleteLocalRef(error);
     }
-    MLOG("host exception in %s: %s", where, text.c_str());
+    MLOG_WARN("host exception in %s: %s", where, text.c_str());
     return true;
 }

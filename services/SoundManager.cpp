@@ -57,7 +57,7 @@ void SoundManager::playSound(int id) {
         return;
     auto it = sounds_.find(id);
     if (it == sounds_.end()) {
-        MLOG("no sound with id %d", id);
+        MLOG_WARN("no sound with id %d", id);
         return;
     }
     engine::AudioEngine::getInstance()->playEffect(it->second, false, 1.0f, 0.0f, 1.0f);
@@ -68,7 +68,7 @@ void SoundManager::playBackgroundMusic(int id) {
         return;
     auto it = musics_.find(id);
     if (it == musics_.end()) {
-        MLOG("no music with id %d", id);
+        MLOG_WARN("no music with id %d", id);
         return;
     }
     engine::AudioEngine::getInstance()->playBackgroundMusic(it->second, true);

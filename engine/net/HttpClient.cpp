@@ -42,7 +42,7 @@ void HttpClient::globalInit() {
     std::call_once(once, [] {
         CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
         if (rc != CURLE_OK)
-            MLOG("HttpClient: curl_global_init failed: %s", curl_easy_strerror(rc));
+            MLOG_ERROR("HttpClient: curl_global_init failed: %s", curl_easy_strerror(rc));
     });
 }
 
