@@ -105,14 +105,6 @@ void HttpClient::deliver(std::uint64_t id, const HttpResponse& response) {
         callback(*this, response);
 }
 
-void HttpClient::dispatchResponses() {
-    MainThreadQueue::getInstance()->drain();
-}
-
-bool HttpClient::waitForResponse(std::chrono::milliseconds timeout) {
-    return MainThreadQueue::getInstance()->waitForTasks(timeout);
-}
-
 size_t HttpClient::pendingCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     size_t count = 0;

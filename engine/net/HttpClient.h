@@ -51,11 +51,6 @@ public:
     // the request. Callbacks may send new requests.
     RequestHandle get(const std::string& url, const std::string& tag, HttpCallback callback);
 
-    // Drains the main-thread queue, which carries the answers (loops without a director).
-    void dispatchResponses();
-    // Blocks until a task waits in the main-thread queue or the time is up. True when one waits.
-    bool waitForResponse(std::chrono::milliseconds timeout);
-
     // Requests sent and neither answered nor cancelled.
     size_t pendingCount() const;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/net/HttpClient.h"
+#include "engine/system/MainThreadQueue.h"
 #include "tests/http/ScriptedHttpServer.h"
 #include "tests/http/TestHttpServer.h"
 
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Dispatches on this (the main) thread until `count` answers have arrived or the deadline passes.
+// Drains the main-thread queue on this thread until every answer has arrived or the deadline passes.
 std::vector<HttpResponse> collect(HttpClient* client, const std::vector<std::string>& urls,
                                   std::chrono::seconds deadline = 10s) {
     std::vector<HttpResponse> answers;
@@ -27,8 +28,8 @@ std::vector<HttpResponse> collect(HttpClient* client, const std::vector<std::str
     }
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (answers.size() < urls.size() && std::chrono::steady_clock::now() < end) {
-        client->waitForResponse(50ms);
-        client->dispatchResponses();
+        engine::MainThreadQueue::getInstance()->waitForTasks(50ms);
+        engine::MainThreadQueue::getInstance()->drain();
     }
     return answers;
 }
@@ -66,7 +67,7 @@ TEST(HttpClient, ServesBodiesAndStatusesFromARealServer) {
     EXPECT_EQ(client->pendingCount(), 0u);
 }
 
-TEST(HttpClient, CallbacksRunOnlyInDispatchOnTheCallingThread) {
+TEST(HttpClient, CallbacksRunOnlyWhenTheMainThreadQueueIsDrained) {
     mimbo_test::TempDir dir;
     dir.write("a.txt", "A");
     auto server = mimbo_test::TestHttpServer::serveDirectory(dir.path());
@@ -77,13 +78,13 @@ TEST(HttpClient, CallbacksRunOnlyInDispatchOnTheCallingThread) {
         ++calls;
         ranOn = std::this_thread::get_id();
     });
-    ASSERT_TRUE(client->waitForResponse(10s));
+    ASSERT_TRUE(engine::MainThreadQueue::getInstance()->waitForTasks(10s));
     EXPECT_EQ(calls, 0);  // the answer waits for the main thread
     EXPECT_EQ(client->pendingCount(), 1u);
-    client->dispatchResponses();
+    engine::MainThreadQueue::getInstance()->drain();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
-    client->dispatchResponses();
+    engine::MainThreadQueue::getInstance()->drain();
     EXPECT_EQ(calls, 1);
 }
 
@@ -102,8 +103,8 @@ TEST(HttpClient, ACallbackMaySendTheNextRequest) {
     });
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (got.size() < 2 && std::chrono::steady_clock::now() < end) {
-        client->waitForResponse(50ms);
-        client->dispatchResponses();
+        engine::MainThreadQueue::getInstance()->waitForTasks(50ms);
+        engine::MainThreadQueue::getInstance()->drain();
     }
     EXPECT_EQ(got, (std::vector<std::string>{"one", "second=two"}));
 }
@@ -200,8 +201,8 @@ TEST(HttpClient, ADroppedHandleDropsTheAnswerAndAbortsItsTransfer) {
                              [&next](HttpClient&, const HttpResponse& r) { next = text(r); });
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (next.empty() && std::chrono::steady_clock::now() < end) {
-        client->waitForResponse(50ms);
-        client->dispatchResponses();
+        engine::MainThreadQueue::getInstance()->waitForTasks(50ms);
+        engine::MainThreadQueue::getInstance()->drain();
     }
     EXPECT_EQ(next, "answer of /after");
     EXPECT_EQ(calls, 0);
@@ -225,8 +226,8 @@ TEST(HttpClient, AMovedHandleKeepsTheRequest) {
     EXPECT_TRUE(kept.pending());
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (calls == 0 && std::chrono::steady_clock::now() < end) {
-        client->waitForResponse(50ms);
-        client->dispatchResponses();
+        engine::MainThreadQueue::getInstance()->waitForTasks(50ms);
+        engine::MainThreadQueue::getInstance()->drain();
     }
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(kept.pending());

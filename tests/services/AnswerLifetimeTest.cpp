@@ -127,6 +127,6 @@ TEST_F(AnswerLifetimeTest, ALoaderThatGoesMidDownloadDropsItsTransfer) {
     EXPECT_EQ(engine::HttpClient::getInstance()->pendingCount(), 0u);
     ASSERT_TRUE(server.waitForFinished(2, 10s));
     EXPECT_EQ(server.abandonedPaths(), std::vector<std::string>{"/maps/map_1.data"});
-    engine::HttpClient::getInstance()->dispatchResponses();
+    engine::MainThreadQueue::getInstance()->drain();
     EXPECT_EQ(calls.level, 0);
 }

@@ -12,6 +12,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/LogCapture.h"
+#include "engine/system/MainThreadQueue.h"
 #include "engine/system/UserDefault.h"
 #include "services/HostBridge.h"
 #include "tests/http/TestHttpServer.h"
@@ -29,16 +30,17 @@ protected:
     }
     void TearDown() override { engine::UserDefault::resetForTests(); }
 
-    // Runs the main thread's HTTP dispatch until done() or the time is up.
+    // Drains the main-thread queue (HTTP answers, game-service answers) as ticks would, until done()
+    // or the time is up.
     static bool pumpUntil(const std::function<bool()>& done,
                           std::chrono::seconds limit = std::chrono::seconds(10)) {
-        auto* http = engine::HttpClient::getInstance();
+        auto* queue = engine::MainThreadQueue::getInstance();
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            http->waitForResponse(std::chrono::milliseconds(20));
-            http->dispatchResponses();
+            queue->waitForTasks(std::chrono::milliseconds(20));
+            queue->drain();
         }
         return true;
     }
