@@ -25,8 +25,10 @@ engine::RefPtr<engine::Texture2D> ImageDecypt::getTexture(const std::string& pat
 engine::RefPtr<engine::Sprite> ImageDecypt::getSprite(const std::string& path) {
     engine::RefPtr<engine::Texture2D> texture = getTexture(path);
     if (!texture) {
+        // Visible and tappable, like any sprite whose picture is missing.
         MLOG_WARN("protected picture not loaded: %s", path.c_str());
-        return engine::Sprite::create();
+        return engine::Sprite::createWithTexture(
+            engine::TextureCache::getInstance()->getPlaceholderTexture());
     }
     return engine::Sprite::createWithTexture(texture);
 }

@@ -26,7 +26,8 @@ public:
     static void loadResources(const std::vector<std::string>& paths);
     // The texture cached under path; null when it was not loaded.
     static engine::RefPtr<engine::Texture2D> getTexture(const std::string& path);
-    // A new sprite showing getTexture(path); an empty sprite (and one log line) when there is none.
+    // A new sprite showing getTexture(path); when there is none, one warning naming the file and a
+    // sprite showing the texture cache's placeholder for missing pictures.
     static engine::RefPtr<engine::Sprite> getSprite(const std::string& path);
 };
 

@@ -12,6 +12,7 @@
 #include "ContentAssets.h"
 #include "engine/render/TextureCache.h"
 #include "engine/system/FileUtils.h"
+#include "engine/system/LogCapture.h"
 #include "storage/ImageDecypt.h"
 
 using namespace contenttest;
@@ -95,6 +96,19 @@ TEST(TilePictures, AllTwentyDecodeFromTheProtectedFilesAtFullSize) {
         EXPECT_EQ(tiles[i]->pixelAt(tiles[i]->getPixelsWide() - 1, tiles[i]->getPixelsHigh() - 1) & 0xff, 0u);
         EXPECT_TRUE(ImageDecypt::getSprite(tilePath(i)));
     }
+}
+
+// A tile whose picture did not load still shows something of a size, so a tap on it lands.
+TEST(TilePictures, APictureNotLoadedShowsThePlaceholder) {
+    engine::LogCapture log;
+    ImageDecypt::loadResource("characters/mimbo_99.dat");
+    auto sprite = ImageDecypt::getSprite("characters/mimbo_99.dat");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getTexture(), engine::TextureCache::getInstance()->getPlaceholderTexture().get());
+    EXPECT_GT(sprite->getContentSize().width, 0.f);
+    EXPECT_EQ(log.levelOf("protected picture missing: characters/mimbo_99.dat"), engine::Log::Level::Warning);
+    EXPECT_EQ(log.levelOf("protected picture not loaded: characters/mimbo_99.dat"),
+              engine::Log::Level::Warning);
 }
 
 // The files are stored shifted, not as plain image files, and undoing the shift gives the PNG.
