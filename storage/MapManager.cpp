@@ -54,7 +54,7 @@ MapManager::MapManager() {
     db->fetchData(*this);
 
     if (size() == 0) {
-        MLOG("no level record could be read; level 1 is kept in memory");
+        MLOG_WARN("no level record could be read; level 1 is kept in memory");
         addRow(std::make_unique<MapPoint>(1, 0, 0, 1));
     }
 
@@ -68,7 +68,7 @@ MapManager::MapManager() {
         for (size_t i = 1; i < size(); ++i)
             if (pointAt(i)->getIndex() > selected_->getIndex())
                 selected_ = pointAt(i);
-        MLOG("level %d has no record; level %d is selected", s, selected_->getIndex());
+        MLOG_WARN("level %d has no record; level %d is selected", s, selected_->getIndex());
     }
 }
 
@@ -105,7 +105,7 @@ void MapManager::nextPoint() {
         return;
     MapPoint* next = at(selected_->getIndex() + 1);
     if (next == nullptr) {
-        MLOG("level %d has no record; the selection stays", selected_->getIndex() + 1);
+        MLOG_WARN("level %d has no record; the selection stays", selected_->getIndex() + 1);
         return;
     }
     setSelected(next);

@@ -103,7 +103,7 @@ SqlRow* SqlObject::rowAt(size_t index) const {
 }
 
 void SqlObject::removeMatching(const SqlRow& key) {
-    MLOG("size before: %d", static_cast<int>(numberOfRows()));
+    MLOG_TRACE("size before: %d", static_cast<int>(numberOfRows()));
     for (size_t i = 0; i < rows_.size(); ++i) {
         const SqlRow& stored = *rows_[i];
         bool match = true;
@@ -111,7 +111,7 @@ void SqlObject::removeMatching(const SqlRow& key) {
             const SqlColumn* column = columnAt(static_cast<size_t>(k));
             std::string value1 = getCellValueStr(column, stored.cellAt(static_cast<size_t>(k)));
             std::string value2 = getCellValueStr(column, key.cellAt(static_cast<size_t>(k)));
-            MLOG("value1 = %s, value2 = %s", value1.c_str(), value2.c_str());
+            MLOG_TRACE("value1 = %s, value2 = %s", value1.c_str(), value2.c_str());
             if (value1 != value2) {
                 match = false;
                 break;
@@ -125,7 +125,7 @@ void SqlObject::removeMatching(const SqlRow& key) {
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
         break;
     }
-    MLOG("size after: %d", static_cast<int>(numberOfRows()));
+    MLOG_TRACE("size after: %d", static_cast<int>(numberOfRows()));
 }
 
 void SqlObject::removeRow(std::unique_ptr<SqlRow> row) {

@@ -61,39 +61,39 @@ void Sqlite3Helper::openConnection(const std::string& name) {
         std::string error;
         const std::string aside = engine::FileUtils::moveAside(path, error);
         if (aside.empty())
-            MLOG("%s is not a database and cannot be moved aside (%s); starting an empty one", path.c_str(),
-                 error.c_str());
+            MLOG_ERROR("%s is not a database and cannot be moved aside (%s); starting an empty one",
+                       path.c_str(), error.c_str());
         else
-            MLOG("%s is not a database; moved it to %s", path.c_str(), aside.c_str());
+            MLOG_WARN("%s is not a database; moved it to %s", path.c_str(), aside.c_str());
         engine::FileUtils::writeFileAtomically(path, "", 0);
         rc = sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
     }
     if (rc != SQLITE_OK)
-        MLOG("cannot open connection!");
+        MLOG_ERROR("cannot open connection!");
 }
 
 bool Sqlite3Helper::executeUpdate(const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
     if (handle_ == nullptr ||
         sqlite3_prepare_v2(handle_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        MLOG("erorr running query: %s", messageOf(handle_));
+        MLOG_WARN("erorr running query: %s", messageOf(handle_));
         sqlite3_finalize(statement);
         return false;
     }
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        MLOG("erorr running query: %s", messageOf(handle_));
+        MLOG_WARN("erorr running query: %s", messageOf(handle_));
         sqlite3_finalize(statement);
         return false;
     }
     sqlite3_finalize(statement);
-    MLOG("ok running query");
+    MLOG_TRACE("ok running query");
     return true;
 }
 
 SqlObject& Sqlite3Helper::fetchData(SqlObject& table) {
     const std::string sql = table.toSelectQuery();
-    MLOG("query = %s", sql.c_str());
+    MLOG_TRACE("query = %s", sql.c_str());
     sqlite3_stmt* statement = nullptr;
     if (handle_ == nullptr ||
         sqlite3_prepare_v2(handle_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
@@ -130,20 +130,20 @@ SqlObject& Sqlite3Helper::fetchData(SqlObject& table) {
             }
             table.addRow(std::move(row));
         } else if (rc == SQLITE_DONE) {
-            MLOG("ok select query");
+            MLOG_TRACE("ok select query");
             break;
         } else {
-            MLOG("error select query");
+            MLOG_WARN("error select query");
             break;
         }
     }
-    MLOG("finish select query");
+    MLOG_TRACE("finish select query");
     sqlite3_finalize(statement);
     return table;
 }
 
 bool Sqlite3Helper::run(const char* what, const std::string& sql) {
-    MLOG("%s = %s", what, sql.c_str());
+    MLOG_TRACE("%s = %s", what, sql.c_str());
     return executeUpdate(sql);
 }
 
