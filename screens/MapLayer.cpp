@@ -230,6 +230,10 @@ void MapLayer::onTouchMoved(Touch* touch, Event*) {
     const float startX = touch->getStartLocation().x;
     const float nowX = touch->getLocation().x;
     const bool forward = startX > nowX;
+    // A finger that has travelled is no longer a tap, also where the pages cannot follow it
+    // (past the first or last page, during a slide).
+    if (std::fabs(startX - nowX) >= kTapDistance)
+        touchMoved_ = true;
     if (isMoving_ != 0 || !touchArmed_ || isLimitedPage(forward, currentPage_))
         return;
     if (!pagePrepared_)

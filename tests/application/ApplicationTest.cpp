@@ -1,0 +1,297 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/ScreenInspector.h"
+#include "core/GameManager.h"
+#include "core/Matrix.h"
+#include "core/MatrixManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/VisibleRect.h"
+#include "engine/system/UserDefault.h"
+#include "play/MainGameLayer.h"
+#include "screens/HelpPopup.h"
+#include "screens/LobbyLayer.h"
+#include "screens/MapHubLayer.h"
+#include "screens/MapLayer.h"
+#include "screens/SettingPopup.h"
+#include "screens/WonPopup.h"
+#include "services/SoundManager.h"
+#include "services/User.h"
+#include "storage/MapLoader.h"
+#include "storage/MapManager.h"
+#include "tests/application/AppTestEnv.h"
+
+using app::ScreenInspector;
+using engine::Vec2;
+
+namespace apptest {
+
+namespace {
+
+// Opens levels 1..count (the first exists from the start) and selects one.
+void openLevels(int count, int selected) {
+    MapManager* maps = MapManager::getInstance();
+    for (int n = int(maps->size()) + 1; n <= count; ++n)
+        maps->newPoint(std::make_unique<MapPoint>(n, 0, 0, 1));
+    maps->setSelected(maps->at(selected));
+}
+
+void notFirstStart() {
+    engine::UserDefault::getInstance()->setBoolForKey("first-login", false);
+}
+
+MapPointMenuItem* levelButton(MapLayer* map, int number) {
+    for (const auto& child : map->getVisiblePageLayer()->getChildren())
+        if (auto* item = dynamic_cast<MapPointMenuItem*>(child.get()); item && item->getIndex() == number)
+            return item;
+    return nullptr;
+}
+
+bool hasReport(const std::vector<std::string>& reports, const std::string& line) {
+    return std::find(reports.begin(), reports.end(), line) != reports.end();
+}
+
+}  // namespace
+
+// First start: the lobby; its play button goes straight to level 1; a won level 1 leads on to
+// level 2 by the won popup's next button. The next start opens the level map.
+TEST_F(ApplicationTest, FirstStartPlaysLevelOneFromTheLobbyAndGoesOnToTheNextLevel) {
+    launch();
+    ASSERT_EQ(screen(), "lobby");
+    EXPECT_TRUE(hasReport(reports, "screen:Lobby Layer"));
+    EXPECT_TRUE(User::getInstance()->isFirstLogin());
+
+    tapNode(ScreenInspector::find<LobbyLayer>()->getPlayButton());
+    step(0.1f);
+    ASSERT_EQ(screen(), "game");
+    EXPECT_EQ(MapManager::getInstance()->getSelected()->getIndex(), 1);
+    EXPECT_FALSE(User::getInstance()->isFirstLogin());
+    EXPECT_TRUE(hasReport(reports, "event:Game Event|Play|button click|0"));
+
+    ASSERT_TRUE(playLevelToTheEnd());
+    EXPECT_EQ(screen(), "game-won");
+    ASSERT_NE(MapManager::getInstance()->at(2), nullptr);
+    step(1.5f);  // the stars have arrived
+    tapNode(ScreenInspector::find<WonPopup>()->getNextButton());
+    step(0.1f);
+    ASSERT_EQ(screen(), "game");
+    EXPECT_EQ(MapManager::getInstance()->getSelected()->getIndex(), 2);
+    EXPECT_EQ(GameManager::getInstance()->getState(), GameState::PLAYING);
+
+    EXPECT_TRUE(restart("SecondStartOpensTheMap"));
+}
+
+TEST_F(ApplicationTest, DISABLED_SecondStartOpensTheMap) {
+    launch();
+    ASSERT_EQ(screen(), "map");
+    EXPECT_EQ(MapManager::getInstance()->getSelected()->getIndex(), 2);
+    EXPECT_GT(MapManager::getInstance()->at(1)->getScores(), 0);
+    EXPECT_EQ(GameManager::getInstance()->getState(), GameState::IDLE);
+}
+
+// The map opens on the page of the selected level: 13 on the second page, 12 on the first.
+TEST_F(ApplicationTest, SecondStartOpensTheMapOnTheSelectedLevelsPage) {
+    notFirstStart();
+    openLevels(13, 13);
+    closeStores();
+    launch();
+    ASSERT_EQ(screen(), "map");
+    auto* map = ScreenInspector::find<MapLayer>();
+    EXPECT_EQ(map->getCurrentPage(), 1);
+    MapPointMenuItem* thirteen = levelButton(map, 13);
+    MapPointMenuItem* fourteen = levelButton(map, 14);
+    ASSERT_TRUE(thirteen && fourteen);
+    EXPECT_TRUE(thirteen->isEnabled());
+    EXPECT_EQ(thirteen->getNumberLabel()->getString(), "13");
+    EXPECT_FALSE(fourteen->isEnabled());  // locked
+    EXPECT_TRUE(levelButton(map, 24) != nullptr);
+
+    MapManager::getInstance()->setSelected(MapManager::getInstance()->at(12));
+    engine::Director::getInstance()->replaceScene(MapLayer::createScene());
+    step(0.1f);
+    EXPECT_EQ(ScreenInspector::find<MapLayer>()->getCurrentPage(), 0);
+}
+
+// Thirty levels make three pages; swipes past either end do nothing, a short drag slides back, a
+// locked level and a hidden button beyond the last level do not react, and a tap while a level is
+// starting is ignored.
+TEST_F(ApplicationTest, MapSwipesAndTaps) {
+    notFirstStart();
+    engine::UserDefault::getInstance()->setIntegerForKey("number-of-levels", 30);
+    openLevels(26, 1);
+    // Winning the final level opens the record one past it; its hidden button must not start it.
+    MapManager::getInstance()->newPoint(std::make_unique<MapPoint>(31, 0, 0, 1));
+    closeStores();
+    launch();
+    ASSERT_EQ(screen(), "map");
+    auto* map = ScreenInspector::find<MapLayer>();
+    auto* hub = ScreenInspector::find<MapHubLayer>();
+    ASSERT_EQ(hub->getDots().size(), 3u);
+    const Vec2 mid = engine::VisibleRect::center();
+
+    swipe(mid, mid + Vec2(80, 0));  // back from the first page
+    step(0.6f);
+    EXPECT_EQ(map->getCurrentPage(), 0);
+
+    swipe(mid, mid - Vec2(19, 0));  // too short: the pages slide back
+    step(0.2f);
+    EXPECT_EQ(map->getCurrentPage(), 0);
+    EXPECT_EQ(map->getVisiblePageLayer()->getPosition(), Vec2::ZERO);
+
+    swipe(mid, mid - Vec2(20, 0));  // far enough: the next page slides in at once
+    EXPECT_TRUE(map->isMoving());
+    EXPECT_EQ(map->getCurrentPage(), 1);
+    EXPECT_TRUE(hub->getDots()[1]->isVisible());
+    EXPECT_FALSE(hub->getDots()[0]->isVisible());
+    swipe(mid, mid - Vec2(80, 0));  // a second slide cannot start while one runs
+    EXPECT_EQ(map->getCurrentPage(), 1);
+    step(0.35f);
+    EXPECT_FALSE(map->isMoving());
+    EXPECT_EQ(map->getVisiblePageLayer()->getPosition(), Vec2::ZERO);
+
+    swipe(mid, mid - Vec2(80, 0));
+    step(0.35f);
+    ASSERT_EQ(map->getCurrentPage(), 2);
+    for (int n = 25; n <= 36; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_NE(levelButton(map, n), nullptr);
+        EXPECT_EQ(levelButton(map, n)->isVisible(), n <= 30);
+    }
+    swipe(mid, mid - Vec2(80, 0));  // forward from the last page
+    step(0.35f);
+    EXPECT_EQ(map->getCurrentPage(), 2);
+
+    tapNode(levelButton(map, 31));  // hidden, though it has a record
+    tapNode(levelButton(map, 27));  // locked
+    step(0.1f);
+    EXPECT_EQ(screen(), "map");
+    EXPECT_EQ(GameManager::getInstance()->getState(), GameState::IDLE);
+
+    MapPointMenuItem* first = levelButton(map, 25);
+    MapPointMenuItem* second = levelButton(map, 26);
+    tapNode(first);
+    EXPECT_EQ(GameManager::getInstance()->getState(), GameState::STARTING);
+    tapNode(second);  // before the game screen has replaced the map
+    step(0.1f);
+    EXPECT_EQ(screen(), "game");
+    EXPECT_EQ(MapManager::getInstance()->getSelected()->getIndex(), 25);
+}
+
+// Music and sound switches are stored by the sound service and hold after a restart.
+TEST_F(ApplicationTest, SettingsSwitchesPersistAcrossARestart) {
+    launch();
+    ASSERT_EQ(screen(), "lobby");
+    tapNode(ScreenInspector::find<LobbyLayer>()->getSettingButton());
+    step(0.2f);
+    ASSERT_EQ(screen(), "lobby-settings");
+    auto* settings = ScreenInspector::find<SettingPopup>();
+    EXPECT_EQ(settings->getMusicSwitch()->getSelectedIndex(), 1u);
+    EXPECT_EQ(settings->getSoundSwitch()->getSelectedIndex(), 1u);
+
+    engine::AudioEngine::getInstance()->clearRecorded();
+    tapNode(settings->getMusicSwitch());
+    tapNode(settings->getSoundSwitch());
+    EXPECT_FALSE(SoundManager::getInstance()->isMusicOn());
+    EXPECT_FALSE(SoundManager::getInstance()->isSoundOn());
+    bool stopped = false;
+    for (const auto& r : engine::AudioEngine::getInstance()->recorded())
+        stopped |= r.kind == engine::AudioRequest::Kind::StopMusic;
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(hasReport(reports, "event:Game Event|Music On/Off|button click|0"));
+    EXPECT_TRUE(hasReport(reports, "event:Game Event|Sound On/Off|button click|0"));
+
+    tapNode(settings->getCloseButton());
+    step(0.2f);
+    EXPECT_EQ(screen(), "lobby");
+
+    EXPECT_TRUE(restart("SettingsAreAsLeft"));
+}
+
+TEST_F(ApplicationTest, DISABLED_SettingsAreAsLeft) {
+    launch();
+    ASSERT_EQ(screen(), "lobby");
+    EXPECT_FALSE(SoundManager::getInstance()->isMusicOn());
+    EXPECT_FALSE(SoundManager::getInstance()->isSoundOn());
+    for (const auto& r : engine::AudioEngine::getInstance()->recorded())
+        EXPECT_NE(r.kind, engine::AudioRequest::Kind::PlayMusic) << r.path;  // the lobby stays quiet
+    tapNode(ScreenInspector::find<LobbyLayer>()->getSettingButton());
+    step(0.2f);
+    auto* settings = ScreenInspector::find<SettingPopup>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->getMusicSwitch()->getSelectedIndex(), 0u);
+    EXPECT_EQ(settings->getSoundSwitch()->getSelectedIndex(), 0u);
+
+    // Switching music on from the settings starts the game music, as on every screen.
+    engine::AudioEngine::getInstance()->clearRecorded();
+    tapNode(settings->getMusicSwitch());
+    ASSERT_FALSE(engine::AudioEngine::getInstance()->recorded().empty());
+    EXPECT_EQ(engine::AudioEngine::getInstance()->recorded().back().path, "sounds/game_music.mp3");
+}
+
+// Help replaces the settings popup; closing help shows the lobby again. A tap outside the
+// settings picture closes it.
+TEST_F(ApplicationTest, HelpOpensAndCloses) {
+    notFirstStart();
+    closeStores();
+    launch();
+    ASSERT_EQ(screen(), "map");
+    tapNode(ScreenInspector::find<MapHubLayer>()->getSettingButton());
+    step(0.2f);
+    ASSERT_EQ(screen(), "map-settings");
+    tapNode(ScreenInspector::find<SettingPopup>()->getHelpButton());
+    EXPECT_TRUE(ScreenInspector::find<SettingPopup>()->isHiding());
+    step(0.3f);
+    EXPECT_EQ(ScreenInspector::find<SettingPopup>(), nullptr);
+    ASSERT_EQ(screen(), "map-help");
+    auto* help = ScreenInspector::find<HelpPopup>();
+    EXPECT_LE(help->fittedScale(), 1.f);
+    EXPECT_FLOAT_EQ(help->getBackgroundSprite()->getScale(), help->fittedScale());
+    EXPECT_TRUE(hasReport(reports, "event:Game Event|Help|button click|0"));
+
+    tapNode(help->getCloseButton());
+    step(0.3f);
+    EXPECT_EQ(screen(), "map");
+
+    tapNode(ScreenInspector::find<MapHubLayer>()->getSettingButton());
+    step(0.2f);
+    ASSERT_EQ(screen(), "map-settings");
+    tap(Vec2(3, 3));  // outside the picture
+    step(0.3f);
+    EXPECT_EQ(screen(), "map");
+}
+
+// A content server with a new level-set version: the level files download one after another while
+// the player is already on the map, and the next level started is the downloaded copy.
+TEST_F(ApplicationTest, LevelsDownloadWhileThePlayerIsOnTheMap) {
+    namespace fs = std::filesystem;
+    mimbo_test::TempDir server;
+    const std::string shipped = gametest::assetDir() + "/common/data/";
+    fs::create_directories(server.path() / "maps");
+    server.write("config-android.txt", "false#1.0#50#50#3#map_#new-set");
+    // The new level 1 is the shipped level 2 (a 4 x 5 board of 40 seconds).
+    for (int n = 1; n <= 3; ++n)
+        fs::copy_file(shipped + "map_" + std::to_string(n + 1) + ".data",
+                      server.path() / "maps" / ("map_" + std::to_string(n) + ".data"));
+    auto http = mimbo_test::TestHttpServer::serveDirectory(server.path());
+    ASSERT_TRUE(http);
+
+    notFirstStart();
+    closeStores();
+    launch(http->baseUrl());
+    ASSERT_EQ(screen(), "map");
+    EXPECT_LT(MapLoader::getInstance()->numberLevelDownloadeds(), 3);
+    ASSERT_TRUE(stepUntil([] { return MapLoader::getInstance()->numberLevelDownloadeds() == 3; }, 20));
+    EXPECT_TRUE(std::filesystem::exists(writableDir() + "map_1.data"));
+
+    tapNode(levelButton(ScreenInspector::find<MapLayer>(), 1));
+    step(0.1f);
+    ASSERT_EQ(screen(), "game");
+    EXPECT_EQ(GameManager::getInstance()->getTotalTime(), 40);
+    Matrix* board = MatrixManager::getInstance()->getMatrix();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getRow() * board->getColumn(), 20);
+}
+
+}  // namespace apptest
