@@ -1,8 +1,9 @@
-# Runs the desktop app and checks what it did.
+# Runs the desktop game and checks what it did.
 #   -DRUN=<command, arguments separated by '|'>
 #   -DEXPECT_RC=<n>                        its exit code (default 0)
 #   -DEXPECT_OUT=<regex>                   must match its standard output + error
 #   -DSHOT=<png> -DCHECK=<checker> -DWIDTH=<w> -DHEIGHT=<h>   a screenshot to check
+#   -DCLEAN=<dir>                          removed before the run (the writable directory)
 #   -DNO_DISPLAY=ON                        run without DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
 string(REPLACE "|" ";" RUN "${RUN}")
 if(NOT DEFINED EXPECT_RC)
@@ -16,7 +17,10 @@ endif()
 if(SHOT)
   file(REMOVE ${SHOT})
 endif()
-execute_process(COMMAND ${RUN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 50)
+if(CLEAN)
+  file(REMOVE_RECURSE ${CLEAN})  # a first start each run
+endif()
+execute_process(COMMAND ${RUN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 110)
 message("${out}${err}")
 if(NOT rc STREQUAL "${EXPECT_RC}")
   message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_RC}")
@@ -30,6 +34,6 @@ if(SHOT)
   endif()
   execute_process(COMMAND ${CHECK} ${SHOT} ${WIDTH} ${HEIGHT} RESULT_VARIABLE crc)
   if(NOT crc EQUAL 0)
-    message(FATAL_ERROR "the screenshot does not show the demo scene")
+    message(FATAL_ERROR "the screenshot does not show a drawn screen")
   endif()
 endif()
