@@ -26,6 +26,9 @@ using engine::Vec2;
 
 namespace {
 
+// The labels sit on the top bar's light boxes; white text would not show on them.
+constexpr engine::Color3B kLabelColor(52, 92, 160);
+
 int selectedLevel() {
     MapPoint* point = MapManager::getInstance()->getSelected();
     return point ? point->getIndex() : 0;
@@ -108,12 +111,14 @@ void MainGameLayer::addLabels() {
     RefPtr<engine::Label> level =
         engine::Label::createWithTTF(std::to_string(selectedLevel()), Defines::id.font, size);
     level->setAnchorPoint(Vec2(0.5f, 0.5f));
+    level->setColor(kLabelColor);
     level->setPosition(params->getGameLevelLabelPos());
     topBar_->addChild(level, 7);
     levelLabel_ = level.get();
 
     RefPtr<engine::Label> score = engine::Label::createWithTTF("0", Defines::id.font, size);
     score->setAnchorPoint(Vec2(0.5f, 0.5f));
+    score->setColor(kLabelColor);
     score->setPosition(params->getGameScoreLabelPos());
     topBar_->addChild(score, 8);
     scoreLabel_ = score.get();

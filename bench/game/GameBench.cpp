@@ -8,6 +8,7 @@
 // Run with SDL_VIDEODRIVER=offscreen; the label of each run names the renderer in use.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,8 +23,10 @@
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
 #include "play/MainGameLayer.h"
+#include "screens/Defines.h"
 #include "screens/GameProfile.h"
 #include "services/User.h"
+#include "storage/ImageDecypt.h"
 #include "storage/LevelFile.h"
 #include "storage/MapLoader.h"
 #include "storage/MapManager.h"
@@ -49,6 +52,12 @@ struct GameFrame {
         if (withView)
             d->setView(View::createOffscreen(Size(750, 1334)));
         GameProfile::setUp(Size(750, 1334));
+
+        for (int value = 0; value < LevelFile::kPictureCount; ++value) {
+            char picture[64];
+            std::snprintf(picture, sizeof picture, Defines::id.character.c_str(), value);
+            pelm::idea::ImageDecypt::loadResource(picture);
+        }
 
         std::vector<int> cells;
         for (int k = 0; k < kRows * kColumns; ++k)
@@ -106,6 +115,7 @@ void BM_GameScreenFrameGL(benchmark::State& state) {
         GameManager::getInstance()->setTime(600);
     }
     state.counters["quads"] = double(v->getRenderer().getQuadCount());
+    state.counters["batches"] = double(v->getRenderer().getBatchCount());
     state.counters["budget_ms"] = 8;
     state.SetLabel(frame.label());
 }

@@ -1,6 +1,7 @@
 #include "tests/game/PlayFixture.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/CommonController.h"
 #include "core/GameManager.h"
@@ -8,6 +9,8 @@
 #include "core/MatrixManager.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/system/FileUtils.h"
+#include "screens/Defines.h"
+#include "storage/ImageDecypt.h"
 #include "storage/MapLoader.h"
 #include "storage/MapManager.h"
 #include "storage/MapPoint.h"
@@ -24,7 +27,18 @@ void PlayTest::installLevel(int n, const LevelFile& level) {
     ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, level.toProtectedText()));
 }
 
+void PlayTest::loadTilePictures() {
+    for (int value = 0; value < LevelFile::kPictureCount; ++value) {
+        char path[64];
+        std::snprintf(path, sizeof path, Defines::id.character.c_str(), value);
+        if (!pelm::idea::ImageDecypt::getTexture(path))
+            pelm::idea::ImageDecypt::loadResource(path);
+    }
+}
+
 void PlayTest::startLevel(int n) {
+    // The game loads them once at start; a test may have chosen another profile since.
+    loadTilePictures();
     MapManager* maps = MapManager::getInstance();
     while (!maps->at(n)) {
         maps->setSelected(maps->top());

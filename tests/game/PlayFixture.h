@@ -20,6 +20,8 @@ protected:
 
     // Puts a level file where a downloaded copy of level n goes, so the game reads it first.
     void installLevel(int n, const LevelFile& level);
+    // The protected tile pictures, as the game loads them when it starts.
+    void loadTilePictures();
     // Selects level n's record (opening it when needed) and starts it through the controller;
     // steps once so the game screen is running.
     void startLevel(int n = 1);
