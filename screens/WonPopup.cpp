@@ -1,0 +1,164 @@
+#include "screens/WonPopup.h"
+
+#include <algorithm>
+
+#include "core/CommonController.h"
+#include "core/GameManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/VisibleRect.h"
+#include "screens/Defines.h"
+#include "screens/GameParams.h"
+#include "services/GoogleAnalyticsHelper.h"
+#include "services/SoundManager.h"
+#include "storage/MapManager.h"
+#include "widgets/ScrollingNumberAction.h"
+
+using engine::RefPtr;
+using engine::Vec2;
+
+RefPtr<WonPopup> WonPopup::create(const std::string& a, const std::string& b, const std::string& c) {
+    RefPtr<WonPopup> popup(new WonPopup);
+    popup->init(a, b, c);
+    return popup;
+}
+
+bool WonPopup::init(const std::string&, const std::string&, const std::string&) {
+    if (!PopupLayer::init(Defines::id.commonPopup, "", "", Vec2::ZERO))
+        return false;
+    setBackgroundPosition(Vec2(getContentSize().width / 2, engine::VisibleRect::size().height / 2));
+    com::noxa::plugin::GoogleAnalyticsHelper::getInstance()->sendScreenView("Won Popup");
+    return true;
+}
+
+void WonPopup::addMenuItems() {
+    PopupLayer::addMenuItems();
+    const GameParams* params = GameParams::getInstance();
+    auto callback = [this](engine::Ref* sender) { wonMenuItemCallback(sender); };
+    menuButton_ = addButton(Defines::id.wonMenuNormal, Defines::id.wonMenuActive, "", params->getWonMenuPos(),
+                            7, kMenuTag, callback);
+    nextButton_ = addButton(Defines::id.wonNextNormal, Defines::id.wonNextActive, Defines::id.wonNextDisable,
+                            params->getWonNextPos(), 3, kNextTag, callback);
+    replayButton_ = addButton(Defines::id.pauseReplayNormal, Defines::id.pauseReplayActive, "",
+                              params->getWonReplayPos(), 3, kReplayTag, callback);
+    if (MapManager::getInstance()->isFinalLevel())
+        nextButton_->setEnabled(false);
+}
+
+void WonPopup::addSprites() {
+    const GameParams* params = GameParams::getInstance();
+    RefPtr<engine::Sprite> header = engine::Sprite::create(Defines::id.wonHeader);
+    header->setPosition(params->getWonHeaderPos());
+    backgroundSprite_->addChild(header, 2);
+    header_ = header.get();
+
+    RefPtr<engine::Sprite> light = engine::Sprite::create(Defines::id.wonLight);
+    light->setPosition(params->getWonLightPos());
+    backgroundSprite_->addChild(light, -1);
+    light_ = light.get();
+
+    const std::array<const std::string*, 3> empty = {&Defines::id.wonStarEmpty1, &Defines::id.wonStarEmpty2,
+                                                     &Defines::id.wonStarEmpty3};
+    const std::array<const std::string*, 3> full = {&Defines::id.wonStar1, &Defines::id.wonStar2,
+                                                    &Defines::id.wonStar3};
+    for (size_t i = 0; i < 3; ++i) {
+        const Vec2 at = params->getWonStarPos()[i];
+        RefPtr<engine::Sprite> hollow = engine::Sprite::create(*empty[i]);
+        hollow->setPosition(at);
+        backgroundSprite_->addChild(hollow, 0);
+
+        RefPtr<engine::Sprite> star = engine::Sprite::create(*full[i]);
+        star->setPosition(at - Vec2(0, kStarDrop));
+        star->setScale(kStarStartScale);
+        star->setVisible(false);
+        backgroundSprite_->addChild(star, 6);
+        stars_[i] = star.get();
+    }
+    addSmallStars();
+}
+
+void WonPopup::addSmallStars() {
+    RefPtr<engine::Sprite> sparkles = engine::Sprite::create(Defines::id.wonRandomStar);
+    sparkles->setPosition(engine::VisibleRect::center() + Vec2(0, 25));
+    const float width = sparkles->getContentSize().width;
+    if (width > 0)
+        sparkles->setScale(engine::VisibleRect::right().x / width);
+    addChild(sparkles);
+}
+
+void WonPopup::addLabels() {
+    const GameParams* params = GameParams::getInstance();
+    const float size = params->getFontSizes()[5];
+    const engine::Color3B green(96, 122, 63), red(207, 71, 41);
+    struct Spec {
+        engine::Label** slot;
+        const char* text;
+        engine::Color3B colour;
+        Vec2 anchor;
+        Vec2 position;
+    };
+    // Titles end on their points, values start on theirs.
+    const Spec specs[] = {
+        {&scoreTitle_, "SCORE:", green, Vec2(1, 0.5f), params->getWonScoreTitlePos()},
+        {&scoreValue_, "0", green, Vec2(0, 0.5f), params->getWonScoreValuePos()},
+        {&timeTitle_, "TIME(s):", red, Vec2(1, 0.5f), params->getWonTimeTitlePos()},
+        {&timeValue_, "60", red, Vec2(0, 0.5f), params->getWonTimeValuePos()},
+    };
+    for (const Spec& s : specs) {
+        RefPtr<engine::Label> label = engine::Label::createWithTTF(s.text, Defines::id.font, size);
+        label->setColor(s.colour);
+        label->setAnchorPoint(s.anchor);
+        label->setPosition(s.position);
+        backgroundSprite_->addChild(label, 0);
+        *s.slot = label.get();
+    }
+}
+
+void WonPopup::addActions() {
+    light_->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
+    runAction(engine::Sequence::create(engine::DelayTime::create(kRevealDelay),
+                                       engine::CallFunc::create([this] { revealStars(); })));
+    const GameManager* game = GameManager::getInstance();
+    scoreValue_->runAction(ScrollingNumberAction::create(0, game->getScore(), kCountSeconds, ""));
+    timeValue_->runAction(ScrollingNumberAction::create(0, game->getUsedTime(), kCountSeconds, ""));
+}
+
+void WonPopup::revealStars() {
+    const GameParams* params = GameParams::getInstance();
+    const int earned = std::clamp(GameManager::getInstance()->getStars(), 0, 3);
+    for (int i = 0; i < earned; ++i) {
+        engine::Sprite* star = stars_[size_t(i)];
+        star->runAction(engine::Sequence::create(
+            engine::DelayTime::create(float(i) * kStarSeconds), engine::Show::create(),
+            engine::Spawn::create(engine::MoveTo::create(kStarSeconds, params->getWonStarPos()[size_t(i)]),
+                                  engine::ScaleTo::create(kStarSeconds, 1.0f))));
+    }
+}
+
+bool WonPopup::onTouchBegan(engine::Touch*, engine::Event*) {
+    return true;
+}
+
+void WonPopup::wonMenuItemCallback(engine::Ref* sender) {
+    SoundManager::getInstance()->playSound(SoundManager::kSoundClick);
+    auto* item = dynamic_cast<engine::Node*>(sender);
+    if (item == nullptr)
+        return;
+    holdButtonsForAFrame();
+    auto* analytics = com::noxa::plugin::GoogleAnalyticsHelper::getInstance();
+    switch (item->getTag()) {
+        case kNextTag:
+            CommonController::getInstance()->onNextSelected();
+            analytics->sendEvent("Game Event", "Next Game", "button click", 0);
+            break;
+        case kReplayTag:
+            CommonController::getInstance()->onReplaySelected();
+            analytics->sendEvent("Game Event", "Replay", "button click", 0);
+            break;
+        case kMenuTag:
+            CommonController::getInstance()->onMenuSelected();
+            analytics->sendEvent("Game Event", "Menu Button", "button click", 0);
+            break;
+        default:
+            break;
+    }
+}
