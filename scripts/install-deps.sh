@@ -8,6 +8,7 @@ packages=(
   cmake g++ ninja-build pkg-config clang libclang-rt-14-dev clang-format
   # engine
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev libgl1-mesa-dri
+  libharfbuzz-dev libfreetype-dev
   # storage and rules
   libsqlite3-dev rapidjson-dev
   # tests and benchmarks

@@ -6,6 +6,8 @@
 //   BM_OffscreenFrameGL    a whole frame on the offscreen path, waiting until it is drawn.
 //   BM_DragOverBusyScene   one finger moving over that scene: a move event handed to the one
 //                          node listener that claimed the touch (another node listens too).
+//   BM_CountingLabel*      a score label whose text changes every frame: the label's own work,
+//                          and the same with the frame handed to the device.
 // Run with SDL_VIDEODRIVER=offscreen; the label of each run names the renderer in use.
 #include <benchmark/benchmark.h>
 
@@ -181,6 +183,89 @@ void BM_DragOverBusyScene(benchmark::State& state) {
     state.SetLabel(frame.label());
 }
 BENCHMARK(BM_DragOverBusyScene)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A score label counting up: its text changes every frame, as the count-up action does it.
+struct CountingLabel {
+    explicit CountingLabel(bool withView) {
+        if (!std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Director* d = Director::getInstance();
+        if (withView)
+            d->setView(View::createOffscreen(Size(750, 1334)));
+        d->setFrameSize(Size(750, 1334));
+        d->setDesignResolutionSize(375, 667);
+        d->setContentScaleFactor(2);
+        auto scene = Scene::create();
+        std::string font = benchFont();
+        if (!font.empty()) {
+            label = Label::createWithTTF("0", font, 24);
+            label->setPosition(187.5f, 600);
+            scene->addChild(label);
+        }
+        d->runWithScene(scene);
+        d->tick(0);
+    }
+    ~CountingLabel() {
+        label = nullptr;
+        Director::getInstance()->shutdown();
+    }
+    void next() {
+        score += 7;
+        std::string digits = std::to_string(score);
+        for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+            digits.insert(size_t(i), ",");
+        label->setString(digits);
+    }
+    RefPtr<Label> label;
+    long score = 0;
+};
+
+// The label's own work per frame: the new text, the tick and building its quads.
+void BM_CountingLabelCpu(benchmark::State& state) {
+    CountingLabel counting(false);
+    if (!counting.label) {
+        state.SkipWithError("no font");
+        return;
+    }
+    Director* d = Director::getInstance();
+    Renderer collector(nullptr);
+    AffineTransform root{2, 0, 0, -2, 0, 1334};
+    for (auto _ : state) {
+        counting.next();
+        d->tick(1.0f / 60);
+        collector.begin(Color4B(0, 0, 0, 255));
+        d->getRunningScene()->visit(collector, root, 255, Color3B::WHITE);
+        collector.end();
+        benchmark::DoNotOptimize(collector.getQuadCount());
+    }
+    state.counters["quads"] = double(collector.getQuadCount());
+}
+BENCHMARK(BM_CountingLabelCpu)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same with the frame handed to the device (uploads included; waiting for the device not).
+void BM_CountingLabelFrame(benchmark::State& state) {
+    CountingLabel counting(true);
+    if (!counting.label) {
+        state.SkipWithError("no font");
+        return;
+    }
+    Director* d = Director::getInstance();
+    View* v = d->getView();
+    for (auto _ : state) {
+        counting.next();
+        d->tick(1.0f / 60);
+        v->draw(d->getRunningScene());
+        state.PauseTiming();
+        v->finish();
+        state.ResumeTiming();
+    }
+    state.SetLabel(v->getRendererName());
+}
+BENCHMARK(BM_CountingLabelFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -88,11 +88,22 @@ std::uint32_t Texture2D::pixelAt(int x, int y) const {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+bool Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
+        return false;
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    ++revision_;
+    return true;
+}
+
 void Texture2D::setDeviceTexture(const void* owner, void* texture) {
     if (deviceTexture_ && deviceTexture_ != texture)
         SDL_DestroyTexture(static_cast<SDL_Texture*>(deviceTexture_));
     deviceTexture_ = texture;
     deviceOwner_ = owner;
+    deviceRevision_ = revision_;
 }
 
 void Texture2D::releaseDeviceTextures(const void* owner) {

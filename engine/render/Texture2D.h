@@ -33,8 +33,17 @@ public:
     // RGBA of one pixel, (0, 0) at the top left; 0 outside.
     std::uint32_t pixelAt(int x, int y) const;
 
-    // Renderer side (opaque to callers): the uploaded device texture and the renderer it belongs to.
-    void* deviceTexture(const void* owner) const { return owner == deviceOwner_ ? deviceTexture_ : nullptr; }
+    // Replaces the picture (the size may change); the renderer uploads it again before it next
+    // draws it. False when the sizes do not match.
+    bool updatePixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // Changed with every updatePixels.
+    unsigned getRevision() const { return revision_; }
+
+    // Renderer side (opaque to callers): the uploaded device texture and the renderer it belongs
+    // to; null when it is missing or older than the pixels.
+    void* deviceTexture(const void* owner) const {
+        return owner == deviceOwner_ && deviceRevision_ == revision_ ? deviceTexture_ : nullptr;
+    }
     void setDeviceTexture(const void* owner, void* texture);
     // Drops the device texture of owner (the renderer is going away).
     static void releaseDeviceTextures(const void* owner);
@@ -48,6 +57,8 @@ private:
     std::vector<std::uint8_t> pixels_;
     void* deviceTexture_ = nullptr;
     const void* deviceOwner_ = nullptr;
+    unsigned revision_ = 0;
+    unsigned deviceRevision_ = 0;
 };
 
 }  // namespace engine

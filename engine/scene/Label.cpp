@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
@@ -58,15 +59,29 @@ void Label::setAlignment(Alignment a) {
 
 void Label::render() {
     setTexture(RefPtr<Texture2D>());
+    atlas_ = nullptr;
+    layout_.quads.clear();
     if (text_.empty())
         return;
     std::string full = FileUtils::getInstance()->fullPathForFilename(fontPath_);
     if (full.empty()) {
-        MLOG("engine: font not found: %s", fontPath_.c_str());
+        MLOG_WARN("engine: font not found: %s", fontPath_.c_str());
         return;
     }
     float factor = Director::getInstance()->getContentScaleFactor();
     int px = std::max(1, int(std::lround(fontSize_ * factor)));
+    if (GlyphAtlas* atlas = GlyphAtlas::forFont(full, px)) {
+        atlas->layout(text_,
+                      alignment_ == Alignment::LEFT    ? GlyphAtlas::Align::Left
+                      : alignment_ == Alignment::RIGHT ? GlyphAtlas::Align::Right
+                                                       : GlyphAtlas::Align::Center,
+                      layout_);
+        atlas_ = atlas;
+        layoutFactor_ = factor;
+        setTextureRect(Rect(0, 0, float(layout_.width) / factor, float(layout_.height) / factor));
+        return;
+    }
+    // Rendered whole by SDL_ttf.
     TTF_Font* font = openFont(full, px);
     if (!font)
         return;
@@ -80,6 +95,28 @@ void Label::render() {
         return;
     }
     setTexture(Texture2D::createWithSurface(s));
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& t, std::uint8_t opacity, const Color3B& color) {
+    if (!atlas_) {
+        Sprite::draw(renderer, t, opacity, color);
+        return;
+    }
+    if (opacity == 0 || layout_.quads.empty())
+        return;
+    Texture2D* texture = atlas_->getTexture();
+    // The atlas may have grown since the layout: its pictures kept their places, so texture
+    // coordinates come from its size now.
+    float f = layoutFactor_;
+    float aw = float(texture->getPixelsWide()), ah = float(texture->getPixelsHigh());
+    float h = float(layout_.height);
+    for (const GlyphAtlas::Quad& q : layout_.quads) {
+        Vec2 bottomLeft(float(q.x) / f, (h - float(q.y + q.h)) / f);
+        Vec2 topRight(float(q.x + q.w) / f, (h - float(q.y)) / f);
+        Vec2 uv0(float(q.atlasX) / aw, float(q.atlasY + q.h) / ah);
+        Vec2 uv1(float(q.atlasX + q.w) / aw, float(q.atlasY) / ah);
+        renderer.addRect(texture, t, bottomLeft, topRight, uv0, uv1, color, opacity);
+    }
 }
 
 }  // namespace engine

@@ -1,11 +1,14 @@
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "TestImages.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
@@ -59,6 +62,20 @@ protected:
 };
 
 constexpr std::uint32_t kRed = 0xff0000ff, kGreen = 0x00ff00ff, kBlue = 0x0000ffff;
+
+// The text as SDL_ttf renders it whole (white, wrapped at line breaks only, lines aligned by
+// TTF_WRAPPED_ALIGN_*): what labels looked like when each was one texture.
+RefPtr<Texture2D> wholeText(const std::string& font, int pixels, const std::string& text, int align) {
+    if (!TTF_WasInit())
+        TTF_Init();
+    TTF_Font* f = TTF_OpenFont(font.c_str(), pixels);
+    if (!f)
+        return nullptr;
+    TTF_SetFontWrappedAlign(f, align);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    TTF_CloseFont(f);
+    return s ? Texture2D::createWithSurface(s) : nullptr;
+}
 
 TEST_F(RenderTest, SpritesLandWhereDesignUnitsSayWithTheirTransform) {
     // 100 × 50 pixels = 50 × 25 design units, centred at design (100, 600) = frame pixel (200, 134).
@@ -181,7 +198,7 @@ TEST_F(RenderTest, LabelRendersTextInItsColour) {
         GTEST_SKIP() << "no TrueType font on this machine";
     auto l = Label::createWithTTF("HH", font, 40);
     ASSERT_GT(l->getContentSize().width, 20);
-    EXPECT_NEAR(l->getContentSize().height, l->getTexture()->getPixelsHigh() / 2.0f, 0.01);
+    EXPECT_NEAR(l->getContentSize().height, wholeText(font, 80, "HH", 1)->getPixelsHigh() / 2.0f, 0.01);
     l->setColor(Color3B(255, 0, 0));
     l->setPosition(187.5f, 333.5f);
     scene->addChild(l);
@@ -200,6 +217,96 @@ TEST_F(RenderTest, LabelRendersTextInItsColour) {
     std::string before = l->getString();
     l->setString("");
     EXPECT_EQ(l->getContentSize(), Size::ZERO);
+}
+
+TEST_F(RenderTest, LabelsDrawnFromTheGlyphAtlasLookLikeTheWholeTextRendering) {
+    // Each text is drawn once as a label and once as SDL_ttf's whole rendering of it, at the same
+    // pixel-aligned place; the two frames must agree (edges where glyphs overlap may differ a
+    // little, as SDL_ttf mixes overlapping glyphs in its own way).
+    std::vector<std::string> fonts = {enginetest::systemFont(),
+                                      "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"};
+    struct Case {
+        const char* text;
+        Label::Alignment alignment;
+        int ttfAlign;
+        float size;
+    };
+    const std::vector<Case> cases = {
+        {"HH", Label::Alignment::CENTER, 1, 40},
+        {"Level 12 - 1,234,567", Label::Alignment::CENTER, 1, 18},
+        {"AVAWA Ty. fjord, jiffy!", Label::Alignment::CENTER, 1, 24},
+        {"Score\n12,340\nstars: 3", Label::Alignment::CENTER, 1, 20},
+        {"a\nlonger line\nb", Label::Alignment::LEFT, 0, 20},
+        {"a\nlonger line\nb", Label::Alignment::RIGHT, 2, 20},
+        {"caf\xc3\xa9 \xe2\x82\xac 9", Label::Alignment::CENTER, 1, 30},
+    };
+    int checked = 0;
+    for (const std::string& font : fonts) {
+        if (font.empty() || !FileUtils::getInstance()->isFileExist(font))
+            continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(font + ": " + c.text);
+            auto reference = wholeText(font, int(c.size * 2), c.text, c.ttfAlign);
+            ASSERT_TRUE(reference);
+            auto label = Label::createWithTTF(c.text, font, c.size);
+            label->setAlignment(c.alignment);
+            EXPECT_EQ(label->getContentSize(), reference->getContentSize());
+            auto shown = Sprite::createWithTexture(reference);
+            std::vector<std::uint32_t> frames[2];
+            Node* nodes[2] = {label.get(), shown.get()};
+            for (int i = 0; i < 2; ++i) {
+                nodes[i]->setAnchorPoint(Vec2::ZERO);
+                nodes[i]->setPosition(20, 300);  // frame pixel (40, 734) is the bottom left
+                nodes[i]->setColor(Color3B(255, 255, 0));
+                scene->addChild(nodes[i]);
+                frame();
+                for (int y = 0; y < reference->getPixelsHigh(); ++y)
+                    for (int x = 0; x < reference->getPixelsWide(); ++x)
+                        frames[i].push_back(pixel(40 + x, 734 - reference->getPixelsHigh() + y));
+                nodes[i]->removeFromParent();
+            }
+            int differing = 0, ink = 0;
+            for (size_t p = 0; p < frames[0].size(); ++p) {
+                ink += frames[1][p] != kBlue;
+                for (int ch = 0; ch < 3; ++ch)
+                    if (std::abs(channel(frames[0][p], ch) - channel(frames[1][p], ch)) > 8) {
+                        ++differing;
+                        break;
+                    }
+            }
+            EXPECT_GT(ink, 20);
+            EXPECT_LE(differing, 6) << "of " << frames[0].size() << " pixels";
+            ++checked;
+        }
+    }
+    if (!checked)
+        GTEST_SKIP() << "no TrueType font on this machine";
+}
+
+TEST_F(RenderTest, ALabelWhoseTextChangesDrawsFromOneAtlasAndRendersOnlyNewGlyphs) {
+    std::string font = enginetest::systemFont();
+    if (font.empty())
+        GTEST_SKIP() << "no TrueType font on this machine";
+    auto l = Label::createWithTTF("0", font, 24);
+    scene->addChild(l);
+    GlyphAtlas* atlas = GlyphAtlas::forFont(FileUtils::getInstance()->fullPathForFilename(font), 48);
+    ASSERT_TRUE(atlas);
+    Texture2D* texture = atlas->getTexture();
+    l->setString("0123456789,");
+    frame();
+    size_t glyphs = atlas->getGlyphCount();
+    unsigned revision = texture->getRevision();
+    for (int score = 0; score < 5000; score += 37) {
+        l->setString(std::to_string(score));
+        frame();
+    }
+    EXPECT_EQ(atlas->getGlyphCount(), glyphs);  // every digit was there already
+    EXPECT_EQ(texture->getRevision(), revision);
+    EXPECT_EQ(atlas->getTexture(), texture);
+    EXPECT_EQ(l->getTexture(), nullptr);  // no texture of its own
+    Renderer& r = Director::getInstance()->getView()->getRenderer();
+    EXPECT_EQ(r.getQuadCount(), 5u);  // the background and the four digits of "4995"
+    EXPECT_EQ(r.getBatchCount(), 2u);
 }
 
 TEST_F(RenderTest, ScreenshotWritesAPngOfTheFrame) {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Texture2D.h"
+#include "engine/system/RefPtr.h"
+
+namespace engine {
+
+// The glyphs of one font at one pixel size, each rendered once into a shared texture, and the
+// layout of a text as quads of that texture. Lines are shaped with HarfBuzz and placed the way
+// SDL_ttf places a whole text (hinted advances and kerning, pen positions rounded down, lines split
+// at '\n', the font's line skip between them), so text drawn from the atlas looks like the
+// texture SDL_ttf renders for it, without rendering anything when only the text changes.
+class GlyphAtlas {
+public:
+    enum class Align { Left, Center, Right };
+
+    // One glyph of a laid-out text: a rectangle of the text in pixels (origin at the top left)
+    // and where its picture sits in the atlas texture.
+    struct Quad {
+        int x, y, w, h;
+        int atlasX, atlasY;
+    };
+    struct Layout {
+        int width = 0;  // in pixels
+        int height = 0;
+        std::vector<Quad> quads;
+    };
+
+    // The atlas of a font file (a full path) at a pixel size, made on first use and kept for the
+    // run. Null, with one log line, when the font cannot be opened or scaled.
+    static GlyphAtlas* forFont(const std::string& fullPath, int pixelSize);
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Lays out UTF-8 text; empty text gives an empty layout. Glyphs seen for the first time are
+    // rendered into the atlas, whose texture then changes (a new revision, maybe a new size).
+    void layout(const std::string& text, Align align, Layout& out);
+    Texture2D* getTexture() const { return texture_.get(); }
+    size_t getGlyphCount() const { return glyphs_.size(); }
+
+private:
+    struct Face;
+    struct Glyph {
+        int left = 0, top = 0;  // of the picture, from the pen position on the baseline
+        int w = 0, h = 0;       // of the picture; 0 for a blank glyph
+        int atlasX = 0, atlasY = 0;
+    };
+    GlyphAtlas() = default;
+    const Glyph* glyph(unsigned index);
+    // A place for a w × h picture; false when the atlas cannot grow any more.
+    bool reserve(int w, int h, int& x, int& y);
+    void grow();
+
+    std::unique_ptr<Face> face_;
+    int ascent_ = 0, height_ = 0, lineSkip_ = 0;
+    std::unordered_map<unsigned, Glyph> glyphs_;
+    std::vector<std::uint8_t> pixels_;  // the atlas, RGBA
+    int atlasW_ = 0, atlasH_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    bool dirty_ = false;
+    bool fullLogged_ = false;
+    RefPtr<Texture2D> texture_;
+};
+
+}  // namespace engine
