@@ -309,6 +309,60 @@ TEST_F(RenderTest, ALabelWhoseTextChangesDrawsFromOneAtlasAndRendersOnlyNewGlyph
     EXPECT_EQ(r.getBatchCount(), 2u);
 }
 
+TEST_F(RenderTest, ATextureGivenNewPixelsIsUploadedAgain) {
+    auto t = Texture2D::createWithPixels(2, 2, std::vector<std::uint8_t>(16, 255));
+    auto s = Sprite::createWithTexture(t);
+    s->setScale(20);
+    s->setPosition(100, 600);
+    scene->addChild(s);
+    frame();
+    EXPECT_EQ(pixel(200, 134), 0xffffffffu);
+    std::vector<std::uint8_t> red(16, 0);
+    for (size_t i = 0; i < red.size(); i += 4)
+        red[i] = red[i + 3] = 255;
+    ASSERT_TRUE(t->updatePixels(2, 2, red));
+    frame();
+    EXPECT_EQ(pixel(200, 134), kRed);
+    ASSERT_TRUE(t->updatePixels(1, 1, {0, 255, 0, 255}));  // a new size as well
+    frame();
+    EXPECT_EQ(pixel(200, 134), kGreen);
+    EXPECT_FALSE(t->updatePixels(2, 2, {1, 2, 3}));
+}
+
+TEST_F(RenderTest, ALabelStillDrawsRightAfterItsAtlasGrew) {
+    std::string font = enginetest::systemFont();
+    if (font.empty())
+        GTEST_SKIP() << "no TrueType font on this machine";
+    auto small = Label::createWithTTF("Mimbo", font, 60);
+    small->setAnchorPoint(Vec2::ZERO);
+    small->setPosition(20, 300);
+    scene->addChild(small);
+    GlyphAtlas* atlas = GlyphAtlas::forFont(FileUtils::getInstance()->fullPathForFilename(font), 120);
+    ASSERT_TRUE(atlas);
+    int before = atlas->getTexture()->getPixelsWide() * atlas->getTexture()->getPixelsHigh();
+    // Enough large glyphs to outgrow the atlas several times.
+    auto many = Label::createWithTTF("ABCDEFGHIJKLNOPQRSTUVWXYZabcdefghjklnpqrstuvwxyz0123456789", font, 60);
+    EXPECT_GT(atlas->getTexture()->getPixelsWide() * atlas->getTexture()->getPixelsHigh(), 4 * before);
+    frame();
+    auto reference = Sprite::createWithTexture(wholeText(font, 120, "Mimbo", 1));
+    reference->setAnchorPoint(Vec2::ZERO);
+    reference->setPosition(20, 300);
+    std::vector<std::uint32_t> drawn;
+    int w = int(small->getContentSize().width * 2), h = int(small->getContentSize().height * 2);
+    for (int y = 734 - h; y < 734; ++y)
+        for (int x = 40; x < 40 + w; ++x)
+            drawn.push_back(pixel(x, y));
+    small->removeFromParent();
+    scene->addChild(reference);
+    frame();
+    int differing = 0;
+    size_t i = 0;
+    for (int y = 734 - h; y < 734; ++y)
+        for (int x = 40; x < 40 + w; ++x)
+            differing += drawn[i++] != pixel(x, y);
+    EXPECT_LE(differing, 6);
+}
+
 TEST_F(RenderTest, ScreenshotWritesAPngOfTheFrame) {
     auto s = Sprite::create("split.png");
     s->setPosition(100, 600);
