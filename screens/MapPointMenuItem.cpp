@@ -12,7 +12,9 @@ using namespace engine;
 
 namespace {
 constexpr Color3B kPressedTint{166, 166, 166};
-}
+// Dark brown: white digits vanish on the light button face.
+constexpr Color3B kNumberColour{110, 55, 10};
+}  // namespace
 
 RefPtr<MapPointMenuItem> MapPointMenuItem::create(int number) {
     RefPtr<MapPointMenuItem> item(new MapPointMenuItem);
@@ -39,6 +41,7 @@ bool MapPointMenuItem::init(int number) {
     }
     numberLabel_ = Label::createWithTTF("", id.font, params->getFontSizes()[7]);
     numberLabel_->setPosition(params->getLevelNumberPos());
+    numberLabel_->setColor(kNumberColour);
     addChild(numberLabel_, 10);
     setIndex(number);
     return true;

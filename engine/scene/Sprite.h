@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -48,9 +49,11 @@ public:
         float f = Director::getInstance()->getContentScaleFactor();
         float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
         // Node space runs upwards, texture rows downwards.
+        // Clamped: a picture whose pixel size does not divide by the factor comes back a hair past 1
+        // (57 px at 3.406 gives 1.0000001), and SDL refuses a whole batch with such a coordinate.
         auto at = [&](float fx, float fy) {
-            return Vec2((rect_.origin.x + fx * rect_.size.width) * f / tw,
-                        (rect_.origin.y + (1 - fy) * rect_.size.height) * f / th);
+            return Vec2(std::clamp((rect_.origin.x + fx * rect_.size.width) * f / tw, 0.f, 1.f),
+                        std::clamp((rect_.origin.y + (1 - fy) * rect_.size.height) * f / th, 0.f, 1.f));
         };
         return {at(part.getMinX(), part.getMinY()), at(part.getMaxX(), part.getMaxY())};
     }

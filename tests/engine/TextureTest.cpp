@@ -4,6 +4,10 @@
 
 #include "TestImages.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/LogCapture.h"
 
@@ -60,6 +64,34 @@ TEST(TextureTest, AddImageLooksUpSearchPathsAndCachesByName) {
     cache->removeTextureForKey("x.png");
     EXPECT_FALSE(cache->getTextureForKey("x.png"));
     enginetest::removeTree(dir);
+}
+
+// A picture whose pixel size does not divide by the content scale factor (57 px at the phone
+// profile's 1536 / 375 ... 2272 / 667 = 3.406) still draws: its texture coordinates stay within
+// 0..1, which SDL demands of every vertex of a batch.
+TEST(TextureTest, PicturesOfEverySizeDrawAtAnOddScaleFactor) {
+    Director* d = Director::getInstance();
+    d->setView(View::createOffscreen(Size(750, 1334)));
+    d->setDesignResolutionSize(375, 667);
+    d->setContentScaleFactor(2272.f / 667);
+    for (int side : {56, 57, 95}) {
+        SCOPED_TRACE(side);
+        auto sprite = Sprite::createWithTexture(Texture2D::createWithPixels(
+            side, side, std::vector<std::uint8_t>(size_t(side) * size_t(side) * 4, 200)));
+        auto [uv0, uv1] = sprite->texCoords(Rect(0, 0, 1, 1));
+        EXPECT_LE(uv1.x, 1.f);
+        EXPECT_GE(uv0.y, 0.f);
+        auto scene = Scene::create();
+        sprite->setPosition(100, 100);
+        scene->addChild(sprite);
+        d->getView()->draw(scene);
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(d->getView()->readPixels(px, w, h));
+        Vec2 at = d->getView()->designToFrame(Vec2(100, 100));
+        EXPECT_GT(px[(size_t(at.y) * size_t(w) + size_t(at.x)) * 4], 100);  // grey at alpha 200 over black
+    }
+    d->shutdown();
 }
 
 }  // namespace
