@@ -83,6 +83,8 @@ void WonPopup::addSmallStars() {
     if (width > 0)
         sparkles->setScale(engine::VisibleRect::right().x / width);
     addChild(sparkles);
+    // Over the backdrop but under the picture, so no sparkle covers a button or a label.
+    reorderChild(backgroundSprite_, 1);
 }
 
 void WonPopup::addLabels() {

@@ -80,9 +80,11 @@ protected:
         reports.clear();
     }
 
+    // Kept alive past their removal, so a test can look at a popup that has gone.
     template <typename P>
     P* open(RefPtr<P> popup) {
         scene->addChild(popup, 10);
+        opened.emplace_back(popup);
         return popup.get();
     }
     // Where a button is on the screen.
@@ -111,6 +113,7 @@ protected:
 
     RefPtr<engine::Scene> scene;
     RefPtr<ScreenBeneath> screen;
+    std::vector<RefPtr<PopupLayer>> opened;
 };
 
 TEST_F(PopupTest, TheBackdropDimsTheWholeWindowAndTheMenuSitsOnThePicture) {
@@ -392,7 +395,6 @@ TEST_F(PopupTest, ResumeRestartsTheGameAtThePressAndThenClosesThePopup) {
     EXPECT_EQ(clicks(), 1u);
     EXPECT_TRUE(reported("event:Game Event|Play after Pause|button click|0"));
     EXPECT_TRUE(popup->isHiding());
-    RefPtr<PausePopup> keep(popup);
     step(0.05f);
     EXPECT_EQ(popup->getParent(), scene.get());
     step(0.06f);
