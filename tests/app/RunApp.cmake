@@ -4,6 +4,8 @@
 #   -DEXPECT_OUT=<regex>                   must match its standard output + error
 #   -DSHOT=<png> -DCHECK=<checker> -DWIDTH=<w> -DHEIGHT=<h>   a screenshot to check
 #   -DCLEAN=<dir>                          removed before the run (the writable directory)
+#   -DINSTALL_FROM=<build dir> -DINSTALL_PREFIX=<dir>   cmake --install into a fresh prefix first
+#   -DWORKDIR=<dir>                        run from that folder
 #   -DNO_DISPLAY=ON                        run without DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
 string(REPLACE "|" ";" RUN "${RUN}")
 if(NOT DEFINED EXPECT_RC)
@@ -20,7 +22,24 @@ endif()
 if(CLEAN)
   file(REMOVE_RECURSE ${CLEAN})  # a first start each run
 endif()
-execute_process(COMMAND ${RUN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 110)
+if(INSTALL_FROM)
+  file(REMOVE_RECURSE ${INSTALL_PREFIX})
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${INSTALL_FROM} --prefix ${INSTALL_PREFIX}
+                  RESULT_VARIABLE irc OUTPUT_QUIET)
+  if(NOT irc EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed (${irc})")
+  endif()
+  foreach(f share/applications/mimbo-kid.desktop share/icons/hicolor/256x256/apps/mimbo-kid.png
+            share/mimbo-kid/assets/common/fonts/Bubblegum.ttf)
+    if(NOT EXISTS ${INSTALL_PREFIX}/${f})
+      message(FATAL_ERROR "not installed: ${f}")
+    endif()
+  endforeach()
+endif()
+if(NOT WORKDIR)
+  set(WORKDIR ${CMAKE_CURRENT_BINARY_DIR})
+endif()
+execute_process(COMMAND ${RUN} WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 110)
 message("${out}${err}")
 if(NOT rc STREQUAL "${EXPECT_RC}")
   message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_RC}")
