@@ -7,6 +7,7 @@
 #include "core/MatrixController.h"
 #include "core/MatrixManager.h"
 #include "core/Square.h"
+#include "play/TileFace.h"
 #include "screens/Defines.h"
 #include "storage/ImageDecypt.h"
 
@@ -61,15 +62,25 @@ void MatrixMenuItem::addCharacter() {
     removeChildByTag(kPictureTag);
     addChild(picture, kPictureZOrder, kPictureTag);
     picture_ = picture.get();
+    baked_ = false;
 }
 
 void MatrixMenuItem::reset() {
     if (!isValid())
         return;
     addCharacter();
-    if (engine::Sprite* normal = getNormalImage())
-        normal->setTexture(Defines::id.mainChar);
+    if (engine::Sprite* normal = getNormalImage()) {
+        // One quad for background and picture where both are loaded.
+        engine::RefPtr<engine::Texture2D> face =
+            TileFace::get(Defines::id.mainChar, picturePath(data_->getIndex()));
+        baked_ = face != nullptr;
+        if (face)
+            normal->setTexture(face);
+        else
+            normal->setTexture(Defines::id.mainChar);
+    }
     autoHint_ = false;
+    showImages();
 }
 
 bool MatrixMenuItem::acceptsInput() const {
@@ -132,4 +143,7 @@ void MatrixMenuItem::showImages() {
         pressed->setVisible(highlight);
     if (engine::Sprite* disabled = getDisabledImage())
         disabled->setVisible(false);
+    // The normal face already shows the picture once it is baked into it.
+    if (picture_)
+        picture_->setVisible(highlight || !baked_);
 }

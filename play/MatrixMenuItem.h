@@ -41,6 +41,9 @@ public:
     bool isAutoHint() const { return autoHint_; }
     void setAutoHint(bool on) { autoHint_ = on; }
     engine::Sprite* getPicture() const { return picture_; }
+    // The normal image shows the picture itself, so the picture sprite is only drawn over the
+    // highlight.
+    bool isFaceBaked() const { return baked_; }
 
 protected:
     MatrixMenuItem() = default;
@@ -58,4 +61,6 @@ private:
     engine::Sprite* picture_ = nullptr;  // child with kPictureTag
     bool selectable_ = true;
     bool autoHint_ = false;
+    // The normal image is the tile's face with the picture drawn in (TileFace).
+    bool baked_ = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/VisibleRect.h"
+#include "play/TileFace.h"
 #include "screens/Defines.h"
 #include "screens/GameParams.h"
 #include "services/SoundManager.h"
@@ -132,10 +133,16 @@ TEST_F(BoardViewTest, AOneTurnRouteHasTwoSegmentsThroughItsCorner) {
 }
 
 TEST_F(BoardViewTest, TapsSelectDeselectAndPlayTheirSounds) {
-    play(fixedLevel(2, 4, {0, 1, 2, 3, 3, 2, 1, 0}, 100));
+    play(fixedLevel(2, 4, {0, 1, 2, 3, 0, 1, 2, 3}, 100));
+    // A tile's picture is baked into its normal face; over the highlight it is drawn on its own.
+    ASSERT_TRUE(item(0, 1)->isFaceBaked());
+    EXPECT_FALSE(item(0, 1)->getPicture()->isVisible());
     tapCell(0, 1);
     EXPECT_EQ(selectedCount(), 1);
     EXPECT_TRUE(highlighted(0, 1));
+    EXPECT_TRUE(item(0, 1)->getPicture()->isVisible());
+    EXPECT_TRUE(item(0, 1)->getSelectedImage()->isVisible());
+    EXPECT_FALSE(item(0, 1)->getNormalImage()->isVisible());
     EXPECT_EQ(countEffects(SoundManager::kSoundClick), 1);
     // The selected tile tapped again: deselected, no sound.
     tapCell(0, 1);
@@ -307,6 +314,47 @@ TEST_F(BoardViewTest, TheControllerRefusesARemovedOrRepeatedTile) {
     EXPECT_EQ(selectedCount(), 1);
     EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), 2u);
     EXPECT_EQ(GameManager::getInstance()->getScore(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+engine::RefPtr<engine::Texture2D> solid(int w, int h, std::uint32_t rgba) {
+    std::vector<std::uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = std::uint8_t(rgba >> 24), px[i + 1] = std::uint8_t(rgba >> 16);
+        px[i + 2] = std::uint8_t(rgba >> 8), px[i + 3] = std::uint8_t(rgba);
+    }
+    return engine::Texture2D::createWithPixels(w, h, std::move(px));
+}
+
+// A tile face is the picture drawn over the background, centred, at the scale given.
+TEST(TileFaceTest, ThePictureIsDrawnOverTheBackgroundCentredAndScaled) {
+    const struct {
+        int pictureSize;
+        float scale;
+        std::uint32_t picture;
+        std::uint32_t centre;  // expected at the face's centre
+    } cases[] = {
+        {40, 0.45f, 0x0000ffff, 0x0000ffff},  // shrunk, opaque: the picture covers
+        {40, 0.45f, 0x0000ff80, 0x7f0080ff},  // half transparent: blended with the red
+        {5, 3.6f, 0x00ff00ff, 0x00ff00ff},    // grown
+        {40, 0.45f, 0x00000000, 0xff0000ff},  // transparent: the background shows
+    };
+    for (const auto& c : cases) {
+        auto face = TileFace::compose(*solid(20, 20, 0xff0000ff),
+                                      *solid(c.pictureSize, c.pictureSize, c.picture), c.scale);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->getPixelsWide(), 20);
+        const std::uint32_t centre = face->pixelAt(10, 10);
+        for (int shift : {24, 16, 8, 0})
+            EXPECT_NEAR(int((centre >> shift) & 0xff), int((c.centre >> shift) & 0xff), 2)
+                << std::hex << centre;
+        // 18 pixels wide picture in a 20 pixel face: the edge column is the background's.
+        EXPECT_EQ(face->pixelAt(0, 10), 0xff0000ffu);
+        EXPECT_EQ(face->pixelAt(19, 0), 0xff0000ffu);
+    }
 }
 
 }  // namespace
