@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/MatrixController.h"
 #include "core/MatrixManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/MenuItem.h"
@@ -14,6 +15,7 @@
 #include "engine/system/FileUtils.h"
 #include "screens/Defines.h"
 #include "screens/GameProfile.h"
+#include "screens/LobbyLayer.h"
 #include "screens/LosePopup.h"
 #include "screens/MapLayer.h"
 #include "screens/PausePopup.h"
@@ -263,6 +265,58 @@ TEST_F(WholeGameTest, ALevelTheReaderRefusesLeavesThePlayerWhereTheyWere) {
     step(0.1f);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), game);
     EXPECT_EQ(maps->getSelected(), maps->at(1));
+}
+
+TEST_F(WholeGameTest, EnteringAndLeavingTheGameStartsAndStopsItsMusic) {
+    SoundManager::getInstance()->setMusicOn(true, SoundManager::kMusicGame, false);
+    User::getInstance()->saveHints(0);
+    engine::AudioEngine::getInstance()->clearRecorded();
+    startLevel(1);
+    const std::string music = SoundManager::getInstance()->getMusicTable().at(SoundManager::kMusicGame);
+    auto requests = [] { return engine::AudioEngine::getInstance()->recorded(); };
+    auto count = [&](engine::AudioRequest::Kind kind, const std::string& path) {
+        int n = 0;
+        for (const auto& r : requests())
+            n += r.kind == kind && (path.empty() || r.path == path) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(engine::AudioRequest::Kind::PlayMusic, music), 1);
+    EXPECT_EQ(count(engine::AudioRequest::Kind::StopMusic, ""), 0);
+    CommonController::getInstance()->showMap();
+    step(0.1f);
+    EXPECT_GE(count(engine::AudioRequest::Kind::StopMusic, ""), 1);
+}
+
+TEST_F(WholeGameTest, OnAFirstStartThePlayButtonStartsLevelOneAtOnce) {
+    User::getInstance()->setFirstLogin(true);
+    User::getInstance()->saveHints(0);
+    CommonController* flow = CommonController::getInstance();
+    flow->onGameStart();
+    step(0.1f);
+    EXPECT_NE(findInScene<LobbyLayer>(), nullptr);
+    flow->onPlaySelected();
+    step(0.1f);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(MapManager::getInstance()->getSelected()->getIndex(), 1);
+    EXPECT_FALSE(User::getInstance()->isFirstLogin());
+    // Afterwards the play button leads to the map.
+    flow->onPlaySelected();
+    step(0.1f);
+    EXPECT_EQ(MatrixController::getInstance()->getGameView(), nullptr);
+}
+
+TEST_F(WholeGameTest, ReplayReadsTheLevelAgainSoRandomTilesAreDrawnAnew) {
+    std::vector<int> cells(48, LevelFile::kRandomCell);
+    installLevel(1, fixedLevel(6, 8, cells));
+    User::getInstance()->saveHints(0);
+    startLevel(1);
+    const std::vector<int> first = GameManager::getInstance()->getMatrixData();
+    playOnePair();
+    CommonController::getInstance()->onReplaySelected();
+    step(0.1f);
+    EXPECT_NE(GameManager::getInstance()->getMatrixData(), first);
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 0);
+    EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), 48u);
 }
 
 // The whole game on every profile: a level starts, a pair is played and the frame is drawn.
