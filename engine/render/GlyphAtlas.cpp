@@ -87,52 +87,52 @@ GlyphAtlas* GlyphAtlas::forFont(const std::string& fullPath, int pixelSize) {
         return nullptr;
     }
     atlas->face_ = std::move(face);
-    atlas->atlasW_ = atlas->atlasH_ = kFirstSide;
-    atlas->pixels_.assign(size_t(kFirstSide) * kFirstSide * 4, 0);
-    for (size_t i = 0; i < atlas->pixels_.size(); i += 4)
-        std::memset(&atlas->pixels_[i], 255, 3);  // transparent white, as SDL_ttf's blended text
-    atlas->texture_ = Texture2D::createWithPixels(kFirstSide, kFirstSide, atlas->pixels_);
+    atlas->texture_ = Texture2D::createWithPixels(kFirstSide, kFirstSide, blank(kFirstSide, kFirstSide));
     GlyphAtlas* raw = atlas.get();
     (*atlases)[key] = std::move(atlas);
     return raw;
 }
 
+std::vector<std::uint8_t> GlyphAtlas::blank(int w, int h) {
+    std::vector<std::uint8_t> px(size_t(w) * size_t(h) * 4, 0);
+    for (size_t i = 0; i < px.size(); i += 4)
+        std::memset(&px[i], 255, 3);  // transparent white, as SDL_ttf's blended text
+    return px;
+}
+
 void GlyphAtlas::grow() {
     // Pictures keep their places: the old rows are copied into the top left of the new size.
-    int w = atlasW_, h = atlasH_;
+    int oldW = texture_->getPixelsWide(), oldH = texture_->getPixelsHigh();
+    int w = oldW, h = oldH;
     if (w <= h)
         w *= 2;
     else
         h *= 2;
-    std::vector<std::uint8_t> bigger(size_t(w) * size_t(h) * 4, 0);
-    for (size_t i = 0; i < bigger.size(); i += 4)
-        std::memset(&bigger[i], 255, 3);
-    for (int y = 0; y < atlasH_; ++y)
-        std::memcpy(&bigger[size_t(y) * size_t(w) * 4], &pixels_[size_t(y) * size_t(atlasW_) * 4],
-                    size_t(atlasW_) * 4);
-    pixels_ = std::move(bigger);
-    atlasW_ = w;
-    atlasH_ = h;
-    dirty_ = true;
+    std::vector<std::uint8_t> bigger = blank(w, h);
+    const std::vector<std::uint8_t>& old = texture_->getPixels();
+    for (int y = 0; y < oldH; ++y)
+        std::memcpy(&bigger[size_t(y) * size_t(w) * 4], &old[size_t(y) * size_t(oldW) * 4], size_t(oldW) * 4);
+    texture_->updatePixels(w, h, std::move(bigger));
 }
 
 bool GlyphAtlas::reserve(int w, int h, int& x, int& y) {
     w += kPadding;
     h += kPadding;
     for (;;) {
-        if (shelfX_ > 0 && shelfX_ + w > atlasW_) {  // the shelf is full: start the next one
+        int atlasW = texture_->getPixelsWide(), atlasH = texture_->getPixelsHigh();
+        if (shelfX_ > 0 && shelfX_ + w > atlasW) {  // the shelf is full: start the next one
             shelfY_ += shelfH_;
             shelfX_ = 0;
             shelfH_ = 0;
         }
-        if (shelfX_ + w <= atlasW_ && shelfY_ + h <= atlasH_) {
+        if (shelfX_ + w <= atlasW && shelfY_ + h <= atlasH) {
             x = shelfX_;
             y = shelfY_;
             shelfX_ += w;
             shelfH_ = std::max(shelfH_, h);
             return true;
         }
-        if (atlasW_ >= kMaxSide && atlasH_ >= kMaxSide)
+        if (atlasW >= kMaxSide && atlasH >= kMaxSide)
             return false;
         grow();
     }
@@ -156,13 +156,13 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(unsigned index) {
                 g.h = int(bm.rows);
                 g.atlasX = x;
                 g.atlasY = y;
+                std::vector<std::uint8_t> block = blank(g.w, g.h);
                 for (int row = 0; row < g.h; ++row) {
                     const unsigned char* src = bm.buffer + long(row) * bm.pitch;
-                    std::uint8_t* dst = &pixels_[(size_t(y + row) * size_t(atlasW_) + size_t(x)) * 4];
                     for (int col = 0; col < g.w; ++col)
-                        dst[col * 4 + 3] = src[col];
+                        block[(size_t(row) * size_t(g.w) + size_t(col)) * 4 + 3] = src[col];
                 }
-                dirty_ = true;
+                texture_->updateRegion(x, y, g.w, g.h, block.data());
             } else if (!fullLogged_) {
                 fullLogged_ = true;
                 MLOG_WARN("engine: glyph atlas full, some glyphs are not drawn");
@@ -247,10 +247,6 @@ void GlyphAtlas::layout(const std::string& text, Align align, Layout& out) {
         }
     }
     out.quads.resize(kept);
-    if (dirty_) {
-        dirty_ = false;
-        texture_->updatePixels(atlasW_, atlasH_, pixels_);
-    }
 }
 
 }  // namespace engine

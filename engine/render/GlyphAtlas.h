@@ -40,7 +40,8 @@ public:
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     // Lays out UTF-8 text; empty text gives an empty layout. Glyphs seen for the first time are
-    // rendered into the atlas, whose texture then changes (a new revision, maybe a new size).
+    // rendered into the atlas texture, which then changes (a new revision, maybe a new size;
+    // pictures already there keep their places).
     void layout(const std::string& text, Align align, Layout& out);
     Texture2D* getTexture() const { return texture_.get(); }
     size_t getGlyphCount() const { return glyphs_.size(); }
@@ -57,16 +58,14 @@ private:
     // A place for a w × h picture; false when the atlas cannot grow any more.
     bool reserve(int w, int h, int& x, int& y);
     void grow();
+    static std::vector<std::uint8_t> blank(int w, int h);
 
     std::unique_ptr<Face> face_;
     int ascent_ = 0, height_ = 0, lineSkip_ = 0;
     std::unordered_map<unsigned, Glyph> glyphs_;
-    std::vector<std::uint8_t> pixels_;  // the atlas, RGBA
-    int atlasW_ = 0, atlasH_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
-    bool dirty_ = false;
     bool fullLogged_ = false;
-    RefPtr<Texture2D> texture_;
+    RefPtr<Texture2D> texture_;  // holds the only copy of the atlas pixels
 };
 
 }  // namespace engine

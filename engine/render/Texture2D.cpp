@@ -98,6 +98,16 @@ bool Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rg
     return true;
 }
 
+bool Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba) {
+    if (!rgba || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_)
+        return false;
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&pixels_[(size_t(y + row) * size_t(width_) + size_t(x)) * 4],
+                    rgba + size_t(row) * size_t(w) * 4, size_t(w) * 4);
+    ++revision_;
+    return true;
+}
+
 void Texture2D::setDeviceTexture(const void* owner, void* texture) {
     if (deviceTexture_ && deviceTexture_ != texture)
         SDL_DestroyTexture(static_cast<SDL_Texture*>(deviceTexture_));

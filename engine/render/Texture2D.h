@@ -36,7 +36,10 @@ public:
     // Replaces the picture (the size may change); the renderer uploads it again before it next
     // draws it. False when the sizes do not match.
     bool updatePixels(int width, int height, std::vector<std::uint8_t> rgba);
-    // Changed with every updatePixels.
+    // Copies w × h RGBA pixels (rows of w) into the picture at (x, y), top row first; false when
+    // the rectangle does not lie inside it.
+    bool updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba);
+    // Changed with every update.
     unsigned getRevision() const { return revision_; }
 
     // Renderer side (opaque to callers): the uploaded device texture and the renderer it belongs

@@ -327,6 +327,11 @@ TEST_F(RenderTest, ATextureGivenNewPixelsIsUploadedAgain) {
     frame();
     EXPECT_EQ(pixel(200, 134), kGreen);
     EXPECT_FALSE(t->updatePixels(2, 2, {1, 2, 3}));
+    const std::uint8_t yellow[4] = {255, 255, 0, 255};
+    ASSERT_TRUE(t->updateRegion(0, 0, 1, 1, yellow));
+    frame();
+    EXPECT_EQ(pixel(200, 134), 0xffff00ffu);
+    EXPECT_FALSE(t->updateRegion(1, 0, 1, 1, yellow));  // outside the picture
 }
 
 TEST_F(RenderTest, ALabelStillDrawsRightAfterItsAtlasGrew) {
