@@ -61,6 +61,8 @@ void MapPointMenuItem::setData(MapPoint* record) {
     }
     setEnabled(record != nullptr);
     numberLabel_->setString(std::to_string(index_));
+    // The lock picture fills the place of the number: a locked level shows only its lock.
+    numberLabel_->setVisible(record != nullptr);
 }
 
 float MapPointMenuItem::getBottomPos() const {

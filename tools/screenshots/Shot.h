@@ -22,5 +22,8 @@ struct Shot {
 std::vector<Shot> popupShots();
 // The game screen of level 1: at its start, and mid-game with a route drawn and a hint shown.
 std::vector<Shot> gameShots();
+// Loading, lobby (with its settings and help popups) and the level map (two pages, and with the
+// settings popup).
+std::vector<Shot> screenShots();
 
 }  // namespace shots

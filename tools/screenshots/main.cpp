@@ -28,6 +28,8 @@ std::vector<shots::Shot> allShots() {
     std::vector<shots::Shot> all = shots::popupShots();
     for (shots::Shot& shot : shots::gameShots())
         all.push_back(std::move(shot));
+    for (shots::Shot& shot : shots::screenShots())
+        all.push_back(std::move(shot));
     return all;
 }
 
