@@ -63,8 +63,9 @@ public:
     bool saveScreenshot(const std::string& pngPath);
 
     // Window events: gathers them; closing the window ends the director, focus loss and
-    // minimising are told to the application listener and cancel every touch still down (a
-    // button or finger lifted elsewhere is never seen). Input waits for dispatchInput().
+    // minimising are told to the application listener. Input waits for dispatchInput(), except
+    // that focus loss and minimising first cancel every touch still down (a button or finger
+    // lifted elsewhere is never seen) and deliver the input gathered so far.
     void pollEvents();
     // Delivers gathered touches and keys to the event dispatcher (during Director::tick).
     void dispatchInput();

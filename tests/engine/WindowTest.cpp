@@ -161,6 +161,7 @@ TEST_F(WindowTest, FocusLostMidPressCancelsTheTouchesStillDown) {
     watcher->onTouchEnded = [&](Touch* t, Event*) { log.push_back("ended " + std::to_string(t->getId())); };
     watcher->onTouchCancelled = [&](Touch* t, Event*) {
         log.push_back("cancelled " + std::to_string(t->getId()));
+        EXPECT_TRUE(host.calls.empty());  // before the host hears of the background
     };
     EventDispatcher* input = Director::getInstance()->getEventDispatcher();
     input->addEventListenerWithFixedPriority(watcher, 1);
@@ -179,8 +180,8 @@ TEST_F(WindowTest, FocusLostMidPressCancelsTheTouchesStillDown) {
     EXPECT_EQ(input->getActiveTouchCount(), 2u);
 
     window(SDL_WINDOWEVENT_FOCUS_LOST);
-    d->getView()->pollEvents();
-    d->tick(0);
+    d->getView()->pollEvents();  // no tick: a host may stop the frame loop in the background
+    EXPECT_EQ(host.calls, std::vector<std::string>{"background"});
     EXPECT_FALSE(button->isSelected());
     EXPECT_EQ(input->getActiveTouchCount(), 0u);
     EXPECT_EQ(log, (std::vector<std::string>{"began 8", "cancelled 8"}));
