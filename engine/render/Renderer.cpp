@@ -29,11 +29,9 @@ void Renderer::begin(const Color4B& clear) {
     batches_ = 0;
     vertices_.clear();
     indices_.clear();
-    batchTexture_ = nullptr;
-    if (sdl_) {
-        SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderClear(sdl_);
-    }
+    runs_.clear();
+    clear_ = clear;
+    unchanged_ = false;
 }
 
 void* Renderer::deviceTexture(Texture2D* texture) {
@@ -55,30 +53,61 @@ void* Renderer::deviceTexture(Texture2D* texture) {
 }
 
 void Renderer::addQuad(Texture2D* texture, const Vertex corners[4]) {
-    if (texture != batchTexture_ && !vertices_.empty())
-        flush();
-    batchTexture_ = texture;
+    if (runs_.empty() || runs_.back().texture != texture) {
+        runs_.push_back({texture, indices_.size(), 0});
+        ++batches_;
+    }
     int base = int(vertices_.size());
     vertices_.insert(vertices_.end(), corners, corners + 4);
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), idx, idx + 6);
+    runs_.back().indexCount += 6;
     ++quads_;
 }
 
-void Renderer::flush() {
-    if (vertices_.empty())
+std::uint64_t Renderer::frameHash() const {
+    // FNV-1a over the frame's words: what a frame shows follows from these alone.
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    mix(std::uint64_t(clear_.r) << 24 | std::uint64_t(clear_.g) << 16 | std::uint64_t(clear_.b) << 8 |
+        clear_.a);
+    for (const Batch& b : runs_) {
+        mix(b.texture ? b.texture->getSerial() : 0);
+        mix(b.texture ? b.texture->getRevision() : 0);
+        mix(b.indexCount);
+    }
+    static_assert(sizeof(Vertex) % sizeof(std::uint32_t) == 0);
+    const auto* words = reinterpret_cast<const std::uint32_t*>(vertices_.data());
+    const size_t n = vertices_.size() * sizeof(Vertex) / sizeof(std::uint32_t);
+    for (size_t i = 0; i < n; ++i)
+        mix(words[i]);
+    return h;
+}
+
+void Renderer::end() {
+    std::uint64_t h = frameHash();
+    unchanged_ = haveLast_ && h == lastHash_;
+    lastHash_ = h;
+    haveLast_ = true;
+    if (!unchanged_)
+        submit();
+}
+
+void Renderer::submit() {
+    if (!sdl_)
         return;
-    ++batches_;
-    if (sdl_) {
-        auto* tex = static_cast<SDL_Texture*>(deviceTexture(batchTexture_));
+    SDL_SetRenderDrawColor(sdl_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(sdl_);
+    for (const Batch& b : runs_) {
+        auto* tex = static_cast<SDL_Texture*>(deviceTexture(b.texture));
         if (!tex)
             SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
-                           int(vertices_.size()), indices_.data(), int(indices_.size()));
+                           int(vertices_.size()), indices_.data() + b.firstIndex, int(b.indexCount));
     }
-    vertices_.clear();
-    indices_.clear();
-    batchTexture_ = nullptr;
 }
 
 }  // namespace engine

@@ -17,6 +17,10 @@ class Texture2D;
 // Collects tinted, textured quads in draw order and submits them to SDL_RenderGeometry, one call
 // per run of quads with the same texture. Without an SDL renderer it only collects (benchmarks,
 // tests of the traversal).
+//
+// A frame is submitted at end(). A frame that would put exactly the same quads with the same
+// textures on the same clear colour as the frame before is not submitted at all (frameUnchanged()),
+// so a screen on which nothing moves costs the traversal only, not the rasteriser.
 class Renderer {
 public:
     // Layout matches SDL_Vertex: pixel position, colour, texture coordinate.
@@ -50,23 +54,37 @@ public:
         };
         addQuad(texture, v);
     }
-    // Submits what is pending.
-    void flush();
-    void end() { flush(); }
+    // Ends the frame: submits it unless it is the same as the one before.
+    void end();
+    // The last end() found the frame unchanged and submitted nothing.
+    bool frameUnchanged() const { return unchanged_; }
+    // The next frame is submitted whatever it holds (the output was lost or must be read back).
+    void invalidate() { haveLast_ = false; }
 
     SDL_Renderer* sdl() const { return sdl_; }
     size_t getQuadCount() const { return quads_; }
     size_t getBatchCount() const { return batches_; }
 
 private:
+    struct Batch {
+        Texture2D* texture;
+        size_t firstIndex;
+        size_t indexCount;
+    };
     void* deviceTexture(Texture2D* texture);
+    std::uint64_t frameHash() const;
+    void submit();
 
     SDL_Renderer* sdl_;  // non-owning
-    Texture2D* batchTexture_ = nullptr;
+    Color4B clear_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<Batch> runs_;
     size_t quads_ = 0;
     size_t batches_ = 0;
+    std::uint64_t lastHash_ = 0;
+    bool haveLast_ = false;
+    bool unchanged_ = false;
 };
 
 }  // namespace engine

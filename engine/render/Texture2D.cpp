@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -86,6 +87,11 @@ std::uint32_t Texture2D::pixelAt(int x, int y) const {
         return 0;
     const std::uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * 4;
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+std::uint64_t Texture2D::nextSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
 }
 
 bool Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rgba) {

@@ -41,6 +41,8 @@ public:
     bool updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba);
     // Changed with every update.
     unsigned getRevision() const { return revision_; }
+    // Unique among all textures of the run (an address may be reused by a later texture).
+    std::uint64_t getSerial() const { return serial_; }
 
     // Renderer side (opaque to callers): the uploaded device texture and the renderer it belongs
     // to; null when it is missing or older than the pixels.
@@ -62,6 +64,8 @@ private:
     const void* deviceOwner_ = nullptr;
     unsigned revision_ = 0;
     unsigned deviceRevision_ = 0;
+    std::uint64_t serial_ = nextSerial();
+    static std::uint64_t nextSerial();
 };
 
 }  // namespace engine
