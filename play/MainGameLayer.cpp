@@ -7,6 +7,7 @@
 #include "core/MatrixController.h"
 #include "core/MatrixManager.h"
 #include "engine/actions/Actions.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/VisibleRect.h"
 #include "screens/Defines.h"
@@ -72,10 +73,45 @@ void MainGameLayer::addSprites() {
         top->setScale(right / top->getContentSize().width);
     topBar_ = top.get();
 
+    trimBackgroundUnderTopBar();
+
     RefPtr<engine::Sprite> background = engine::Sprite::create(Defines::id.mainProgressBg);
     background->setPosition(GameParams::getInstance()->getGameProgressPos());
     topBar_->addChild(background);
     timeBarBackground_ = background.get();
+}
+
+void MainGameLayer::trimBackgroundUnderTopBar() {
+    engine::Sprite* background = getBackGroundSprite();
+    const engine::Texture2D* bar = topBar_->getTexture();
+    if (!background || !background->getTexture() || !bar || background->getRotation() != 0)
+        return;
+    // Rows of the bar, from its top, in which every pixel is opaque.
+    int opaque = 0;
+    for (; opaque < bar->getPixelsHigh(); ++opaque) {
+        int x = 0;
+        while (x < bar->getPixelsWide() && (bar->pixelAt(x, opaque) & 0xff) == 0xff)
+            ++x;
+        if (x < bar->getPixelsWide())
+            break;
+    }
+    if (opaque == 0)
+        return;
+    const float factor = engine::Director::getInstance()->getContentScaleFactor();
+    const float bandBottom =
+        convertToNodeSpace(
+            topBar_->convertToWorldSpace(Vec2(0, topBar_->getContentSize().height - float(opaque) / factor)))
+            .y;
+    const engine::Rect box = background->getBoundingBox();
+    const float cut = box.getMaxY() - bandBottom;  // in this layer's units
+    const float scale = background->getScaleY();
+    engine::Rect shown = background->getTextureRect();
+    if (cut <= 0 || scale <= 0 || cut / scale >= shown.size.height)
+        return;
+    shown.origin.y += cut / scale;  // texture rows run downwards
+    shown.size.height -= cut / scale;
+    background->setTextureRect(shown);
+    background->setPositionY(background->getPositionY() - cut / 2);
 }
 
 void MainGameLayer::addMenus() {

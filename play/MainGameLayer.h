@@ -59,6 +59,8 @@ protected:
 private:
     void onClockTick();
     void startTimeBar();
+    // The background under the top bar's opaque band is never seen: it is not drawn.
+    void trimBackgroundUnderTopBar();
     // Adds a game-end or pause popup over the screen.
     void showPopup(engine::Node* popup);
 

@@ -345,6 +345,11 @@ TEST_F(WholeGameTest, EveryProfilePlaysAPair) {
         EXPECT_GE(last.y - cell.height / 2, visible.getMinY() - 0.01f);
         engine::Rect bar = screen()->getTopBar()->getBoundingBox();
         EXPECT_LE(first.y + cell.height / 2, bar.getMinY() + 0.5f);
+        // The background is not drawn under the top bar's opaque band, and reaches up to it.
+        engine::Rect background = screen()->getBackGroundSprite()->getBoundingBox();
+        EXPECT_LT(background.getMaxY(), visible.getMaxY());
+        EXPECT_GT(background.getMaxY(), bar.getMinY());
+        EXPECT_LE(background.getMinY(), visible.getMinY());
 
         const size_t before = MatrixManager::getInstance()->getMatrix()->remainCount();
         ASSERT_TRUE(playOnePair());
