@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
+#include "core/Matrix.h"
 #include "core/MatrixManager.h"
 #include "core/Square.h"
 #include "engine/scene/Director.h"
@@ -36,8 +37,14 @@ void MatrixController::onGameViewGone(MainGameLayer* view) {
 
 void MatrixController::onItemSelected(Square* square) {
     MatrixManager* rules = MatrixManager::getInstance();
-    // A removed tile is no longer on the board, and a tile already selected cannot be its own pair.
-    if (!square || !square->isEnable())
+    // Only a tile of the current board that is still there; a tile already selected cannot be its
+    // own pair.
+    const Matrix* board = rules->getMatrix();
+    if (!square || !square->isEnable() || !board)
+        return;
+    const BoardPoint at = square->getPosition();
+    if (at.x < 0 || at.y < 0 || at.x >= board->getRow() || at.y >= board->getColumn() ||
+        board->getSquare(at.x, at.y) != square)
         return;
     for (int i = 0; i < rules->numberOfSelectedItems(); ++i)
         if (rules->getSelectedItem(i) == square)

@@ -184,7 +184,9 @@ void MatrixLayer::removeItem(MatrixMenuItem* item) {
 // --- touches ------------------------------------------------------------------------------
 
 bool MatrixLayer::acceptsTouches() const {
-    return !GameManager::getInstance()->isOver() && !MatrixManager::getInstance()->isFinish();
+    // A board whose game has been replaced (its screen leaves at the next tick) is not played.
+    return board_ && board_ == MatrixManager::getInstance()->getMatrix() &&
+           !GameManager::getInstance()->isOver() && !MatrixManager::getInstance()->isFinish();
 }
 
 bool MatrixLayer::onBoardTouchBegan(engine::Touch* touch) {

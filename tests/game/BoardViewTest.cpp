@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CommonController.h"
 #include "core/GameManager.h"
 #include "core/MatrixController.h"
 #include "core/MatrixManager.h"
@@ -313,6 +314,28 @@ TEST_F(BoardViewTest, TheControllerRefusesARemovedOrRepeatedTile) {
     controller->onItemSelected(c);
     EXPECT_EQ(selectedCount(), 1);
     EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), 2u);
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 20);
+}
+
+// A replay makes a new board at once; the old screen runs until the next tick and must not play
+// its tiles on the new board.
+TEST_F(BoardViewTest, TheScreenOfAReplacedGameIsNotPlayed) {
+    play(fixedLevel(2, 2, {0, 0, 1, 1}, 100));
+    MatrixLayer* old = board();
+    const Vec2 a = cellOnScreen(0, 0), b = cellOnScreen(0, 1);
+    Square* oldSquare = item(0, 0)->getData();
+    CommonController::getInstance()->onReplaySelected();
+    ASSERT_NE(old, board());
+    tap(a);
+    tap(b);
+    MatrixController::getInstance()->onItemSelected(oldSquare);
+    EXPECT_EQ(selectedCount(), 0);
+    EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), 4u);
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 0);
+    // The new screen plays once it runs.
+    step(1.f / 60);
+    tapCell(0, 0);
+    tapCell(0, 1);
     EXPECT_EQ(GameManager::getInstance()->getScore(), 20);
 }
 
