@@ -319,6 +319,35 @@ TEST_F(WholeGameTest, ReplayReadsTheLevelAgainSoRandomTilesAreDrawnAnew) {
     EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), 48u);
 }
 
+// The widest board of the shipped levels (9 rows of 8) on each profile's typical screen. From a
+// 4.7-inch phone up a tile is at least 7 mm across, about the 44-point touch target phone makers
+// ask for. The 3.5- and 4-inch phones have no room for that: 8 columns on a 50 to 58 mm wide
+// screen under the top bar leave 5.5 to 7 mm, and the board already fills its area there.
+TEST_F(WholeGameTest, TilesOfTheWidestLevelAreLargeEnoughForAFinger) {
+    const struct {
+        gametest::FrameCase frame;
+        float screenMillimetres;
+        float minimum;
+    } screens[] = {
+        {{320, 480, "iphonesd"}, 50, 5.5f}, {{640, 960, "iphone4"}, 58, 6.4f},
+        {{640, 1136, "iphone5"}, 58, 6.8f}, {{750, 1334, "iphone6"}, 62, 7},
+        {{768, 1024, "ipadsd"}, 150, 7},    {{1242, 2208, "iphone6plus"}, 68, 7},
+        {{1536, 2048, "ipadhd"}, 150, 7},   {{1600, 2560, "tabpro84"}, 110, 7},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.frame.dir);
+        Director::getInstance()->shutdown();
+        GameProfile::resetForTests();
+        useFrame(Size(s.frame.width, s.frame.height));
+        startLevel(48);
+        ASSERT_NE(board(), nullptr);
+        ASSERT_EQ(board()->getColumns(), 8);
+        const float millimetres =
+            board()->getCellSize().width / engine::VisibleRect::size().width * s.screenMillimetres;
+        EXPECT_GE(millimetres, s.minimum);
+    }
+}
+
 // The whole game on every profile: a level starts, a pair is played and the frame is drawn.
 TEST_F(WholeGameTest, EveryProfilePlaysAPair) {
     const gametest::FrameCase frames[] = {
