@@ -49,6 +49,8 @@ void* Renderer::deviceTexture(Texture2D* texture) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     texture->setDeviceTexture(this, t);
+    // The GPU holds the picture now; a picture from a file reads it again if it is ever needed.
+    texture->releasePixels();
     return t;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/scene/Director.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
 
 namespace engine {
@@ -82,8 +83,27 @@ Size Texture2D::getContentSize() const {
     return Size(float(width_) / f, float(height_) / f);
 }
 
+const std::vector<std::uint8_t>& Texture2D::getPixels() const {
+    if (pixels_.empty() && !sourceFile_.empty()) {
+        std::vector<std::uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(sourceFile_);
+        RefPtr<Texture2D> again = createWithImageData(bytes.data(), bytes.size());
+        if (again && again->width_ == width_ && again->height_ == height_)
+            pixels_ = std::move(again->pixels_);
+        else
+            MLOG_WARN("engine: cannot read %s again", sourceFile_.c_str());
+    }
+    return pixels_;
+}
+
+bool Texture2D::releasePixels() {
+    if (sourceFile_.empty() || pixels_.empty())
+        return false;
+    std::vector<std::uint8_t>().swap(pixels_);
+    return true;
+}
+
 std::uint32_t Texture2D::pixelAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || getPixels().empty())
         return 0;
     const std::uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * 4;
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];

@@ -29,7 +29,8 @@ public:
     // Size in design units: pixels / the director's content scale factor.
     Size getContentSize() const;
     Size getContentSizeInPixels() const { return Size(float(width_), float(height_)); }
-    const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
+    // The pixels; a picture read from a file that has let go of them reads the file again.
+    const std::vector<std::uint8_t>& getPixels() const;
     // RGBA of one pixel, (0, 0) at the top left; 0 outside.
     std::uint32_t pixelAt(int x, int y) const;
 
@@ -39,6 +40,14 @@ public:
     // Copies w × h RGBA pixels (rows of w) into the picture at (x, y), top row first; false when
     // the rectangle does not lie inside it.
     bool updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba);
+    // A picture decoded from this file (an absolute path) may let go of its pixels once the GPU
+    // has them, and read them again when they are needed (a new view, a read-back).
+    void setSourceFile(const std::string& path) { sourceFile_ = path; }
+    const std::string& getSourceFile() const { return sourceFile_; }
+    // Lets go of the pixels when the picture has a source file; false otherwise.
+    bool releasePixels();
+    bool hasPixels() const { return !pixels_.empty(); }
+
     // Changed with every update.
     unsigned getRevision() const { return revision_; }
     // Unique among all textures of the run (an address may be reused by a later texture).
@@ -59,7 +68,8 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;  // reloaded on demand from sourceFile_
+    std::string sourceFile_;
     void* deviceTexture_ = nullptr;
     const void* deviceOwner_ = nullptr;
     unsigned revision_ = 0;

@@ -28,8 +28,24 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
         MLOG_WARN("engine: image not readable: %s", path.c_str());
         return nullptr;
     }
+    t->setSourceFile(full);
     textures_[path] = t;
     return t;
+}
+
+size_t TextureCache::removeUnusedTextures() {
+    size_t removed = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        // Only the cache holds it (no sprite, label or screen uses it) and it can be read again
+        // from its file; pictures given from memory stay.
+        if (it->second->getReferenceCount() == 1 && !it->second->getSourceFile().empty()) {
+            it = textures_.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
 }
 
 RefPtr<Texture2D> TextureCache::addImageFromMemory(const std::string& key, const std::uint8_t* bytes,

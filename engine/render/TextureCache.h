@@ -39,6 +39,9 @@ public:
     bool hasTexture(const std::string& key) const { return textures_.count(key) != 0; }
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
+    // Drops every picture read from a file that nothing but the cache holds (the director does
+    // when a scene has been replaced); answers how many went. Pictures given from memory stay.
+    size_t removeUnusedTextures();
     size_t size() const { return textures_.size(); }
 
 private:

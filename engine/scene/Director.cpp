@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/system/MainThreadQueue.h"
@@ -40,6 +41,11 @@ void Director::swapScene() {
     }
     running_ = incoming;
     running_->onEnter();
+    // Pictures only the old scene used go with it.
+    if (old) {
+        old = nullptr;
+        TextureCache::getInstance()->removeUnusedTextures();
+    }
 }
 
 void Director::setFrameSize(const Size& pixels) {

@@ -94,4 +94,43 @@ TEST(TextureTest, PicturesOfEverySizeDrawAtAnOddScaleFactor) {
     d->shutdown();
 }
 
+// A picture read from a file lets go of its pixels once the GPU has them and reads the file again
+// when they are needed; the cache lets go of file pictures no screen uses when a scene is replaced,
+// and keeps pictures given from memory.
+TEST(TextureTest, FilePicturesLeaveMemoryOnceUploadedOrUnused) {
+    std::string dir = enginetest::makeTempDir();
+    auto png = enginetest::makePng(8, 8, 0x20c040ff);
+    FileUtils::writeFileAtomically(dir + "x.png", png.data(), png.size());
+    FileUtils::getInstance()->setAssetRoot(dir);
+    FileUtils::getInstance()->setSearchPaths({});
+    Director* d = Director::getInstance();
+    d->setView(View::createOffscreen(Size(200, 200)));
+    d->setDesignResolutionSize(100, 100);
+    d->setContentScaleFactor(2);
+    auto* cache = TextureCache::getInstance();
+    cache->addImageFromMemory("given.png", enginetest::makePng(4, 4, 0xff0000ff));
+
+    auto first = Scene::create();
+    auto sprite = Sprite::create("x.png");
+    sprite->setPosition(50, 50);
+    first->addChild(sprite);
+    d->runWithScene(first);
+    Texture2D* picture = sprite->getTexture();
+    ASSERT_TRUE(picture && picture->hasPixels());
+    d->drawScene();
+    EXPECT_FALSE(picture->hasPixels());              // uploaded: the CPU copy went
+    EXPECT_EQ(picture->pixelAt(3, 3), 0x20c040ffu);  // and comes back from the file
+    EXPECT_TRUE(cache->hasTexture("x.png"));
+
+    sprite = nullptr;
+    first = nullptr;
+    d->replaceScene(Scene::create());
+    d->tick(0);
+    EXPECT_FALSE(cache->hasTexture("x.png"));
+    EXPECT_TRUE(cache->hasTexture("given.png"));
+    d->shutdown();
+    cache->removeAllTextures();
+    enginetest::removeTree(dir);
+}
+
 }  // namespace
