@@ -18,8 +18,10 @@ struct AppOptions {
     long frames = -1;     // stop after this many frames; -1: no limit
     double seconds = -1;  // stop after this much time; -1: no limit
     std::string screenshot;
-    int autoplay = 0;            // levels to play by taps, then quit; 0: a player plays
-    std::string screenshotsDir;  // a PNG of each screen and popup reached goes here
+    int autoplay = 0;                  // levels to play by taps, then quit; 0: a player plays
+    std::string screenshotsDir;        // a PNG of each screen and popup reached goes here
+    bool quitWhenInteractive = false;  // quit once the lobby or the map has been drawn (start-up timing)
+    bool frameStats = false;           // print the frame count and the longest frame when quitting
     bool help = false;
 };
 

@@ -110,6 +110,10 @@ bool CommandLine::parse(int argc, const char* const* argv, AppOptions& o, std::s
                 return false;
             }
             o.autoplay = int(n);
+        } else if (arg == "--quit-when-interactive") {
+            o.quitWhenInteractive = true;
+        } else if (arg == "--frame-stats") {
+            o.frameStats = true;
         } else if (arg == "--screenshots") {
             if (!nextNonEmpty(o.screenshotsDir, "a directory"))
                 return false;
@@ -141,6 +145,8 @@ std::string CommandLine::usage() {
            "  --screenshots DIR     write a PNG of each screen and popup reached, named by screen\n"
            "  --autoplay N          play N levels by tapping as a player would, print one line per\n"
            "                        level, then quit\n"
+           "  --quit-when-interactive  quit once the lobby or the level map is on screen, saying when\n"
+           "  --frame-stats         print the number of frames and the longest one when quitting\n"
            "  --help                this text\n";
 }
 

@@ -1,13 +1,22 @@
 #include "app/DesktopHost.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "BuildSettings.h"
 #include "app/AutoPlayer.h"
+#include "app/ScreenInspector.h"
 #include "app/ScreenRecorder.h"
 #include "core/AppDelegate.h"
 #include "engine/audio/AudioEngine.h"
@@ -29,6 +38,26 @@ bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+}
+
+// Milliseconds since the kernel started this process (its start time in /proc against the boot
+// clock), so the time before main (loading libraries) counts too.
+double msSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long startTicks = 0;
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22)
+            startTicks = std::stoull(field);
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    double nowMs = double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    return nowMs - double(startTicks) * 1000 / double(sysconf(_SC_CLK_TCK));
 }
 
 void sayNoDisplay() {
@@ -146,6 +175,7 @@ void DesktopHost::loop() {
     double elapsed = 0;
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
+    double worstFrameMs = 0;
     while (!d->isEnding()) {
         double dt = interval;
         if (!options_.headless) {
@@ -154,7 +184,20 @@ void DesktopHost::loop() {
             dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
             last = now;
         }
+        Clock::time_point frameStart = Clock::now();
         d->mainLoop(float(dt));
+        double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
+        if (frames > 0)  // the first frame includes the launch's own work
+            worstFrameMs = std::max(worstFrameMs, frameMs);
+        if (options_.quitWhenInteractive) {
+            std::string screen = ScreenInspector::currentName();
+            if (screen == "map" || screen == "lobby") {
+                std::printf("mimbo: interactive (%s) %.0f ms after start\n", screen.c_str(),
+                            msSinceProcessStart());
+                std::fflush(stdout);
+                break;
+            }
+        }
         if (d->isAnimating()) {
             if (recorder_)
                 recorder_->afterFrame(float(dt));
@@ -176,6 +219,10 @@ void DesktopHost::loop() {
             else
                 deadline = now;
         }
+    }
+    if (options_.frameStats) {
+        std::printf("mimbo: %ld frames, the longest %.1f ms\n", frames, worstFrameMs);
+        std::fflush(stdout);
     }
 }
 

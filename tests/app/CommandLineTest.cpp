@@ -39,6 +39,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(o.screenshot, "s.png");
     EXPECT_EQ(o.autoplay, 2);
     EXPECT_EQ(o.screenshotsDir, "shots");
+    EXPECT_TRUE(o.quitWhenInteractive);
+    EXPECT_TRUE(o.frameStats);
 
     AppOptions plain;
     ASSERT_TRUE(parse({"--frame", "1080x1920"}, plain, error));
