@@ -24,7 +24,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
                        "--headless",     "--frames",     "12",
                        "--seconds",      "2.5",          "--screenshot",
                        "s.png",          "--autoplay",   "2",
-                       "--screenshots",  "shots"},
+                       "--screenshots",  "shots",        "--quit-when-interactive",
+                       "--frame-stats"},
                       o, error))
         << error;
     EXPECT_EQ(o.framePixels, engine::Size(640, 1136));
