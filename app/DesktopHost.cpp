@@ -85,6 +85,7 @@ int DesktopHost::run() {
     if (options_.headless)
         AudioEngine::getInstance()->useSilentBackend();
     GameConfig::setContentServerUrl(serverUrl_);
+    AppDelegate::prepare(options_.framePixels);
     if (!openView())
         return 2;
     delegate_ = std::make_unique<AppDelegate>();

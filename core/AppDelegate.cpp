@@ -1,10 +1,12 @@
 #include "core/AppDelegate.h"
 
 #include "core/CommonController.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/system/Log.h"
 #include "engine/system/UserDefault.h"
+#include "screens/Defines.h"
 #include "screens/GameProfile.h"
 #include "screens/LoadingLayer.h"
 #include "storage/GameConfig.h"
@@ -16,6 +18,50 @@ AppDelegate::~AppDelegate() {
     Director* d = Director::getInstance();
     if (d->getApplicationListener() == this)
         d->setApplicationListener(nullptr);
+}
+
+void AppDelegate::prepare(const engine::Size& framePixels) {
+    GameProfile::setUp(framePixels);
+    const Id& id = Defines::id;
+    // The won popup that start-up builds once (its light is the largest picture), then the lobby
+    // and the level map with its hub.
+    engine::TextureCache::getInstance()->prefetch({
+        id.wonLight,
+        id.wonRandomStar,
+        id.commonPopup,
+        id.wonHeader,
+        id.wonStar1,
+        id.wonStar2,
+        id.wonStar3,
+        id.wonStarEmpty1,
+        id.wonStarEmpty2,
+        id.wonStarEmpty3,
+        id.wonMenuNormal,
+        id.wonMenuActive,
+        id.wonNextNormal,
+        id.wonNextActive,
+        id.wonNextDisable,
+        id.pauseReplayNormal,
+        id.pauseReplayActive,
+        id.lobbyBackground,
+        id.logo,
+        id.mapSquare,
+        id.mapSquareLock,
+        id.mapStar,
+        id.mapStarEmpty,
+        id.mapHubDot,
+        id.mapHubDotDisable,
+        id.mapHubScoreBg,
+        id.mapHubStarBg,
+        id.lobbyLeaderboardNormal,
+        id.lobbyLeaderboardActive,
+        id.lobbySettingNormal,
+        id.lobbySettingActive,
+        id.lobbyRateNormal,
+        id.lobbyRateActive,
+        id.lobbyPlaynowNormal,
+        id.lobbyPlaynowActive,
+    });
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

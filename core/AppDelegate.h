@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/ApplicationListener.h"
+#include "engine/system/Size.h"
 #include "engine/system/Subscription.h"
 
 // The application's hooks: the launch (view, remote configuration, device profile, resolution and
@@ -16,6 +17,10 @@ public:
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
+    // Optional, before the host makes its view: picks the device profile for the frame and starts
+    // reading the first screens' pictures on a worker thread, so that opening the window and the
+    // graphics context (the slow part of start-up) and decoding the pictures go side by side.
+    static void prepare(const engine::Size& framePixels);
     // False when no view can be made.
     bool applicationDidFinishLaunching();
     void applicationDidEnterBackground() override;

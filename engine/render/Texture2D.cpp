@@ -27,37 +27,56 @@ void initImageDecoder() {
 }
 }  // namespace
 
-RefPtr<Texture2D> Texture2D::createWithImageData(const std::uint8_t* bytes, size_t size) {
-    if (!bytes || size == 0) {
-        MLOG("engine: no image data");
-        return nullptr;
-    }
+bool Texture2D::decode(const std::uint8_t* bytes, size_t size, int& width, int& height,
+                       std::vector<std::uint8_t>& rgba) {
+    if (!bytes || size == 0)
+        return false;
     initImageDecoder();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
     SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!decoded) {
-        MLOG("engine: cannot decode image (%s)", IMG_GetError());
-        return nullptr;
-    }
-    return createWithSurface(decoded);
+    return decoded && copySurface(decoded, width, height, rgba);
 }
 
-RefPtr<Texture2D> Texture2D::createWithSurface(SDL_Surface* surface) {
+bool Texture2D::copySurface(SDL_Surface* surface, int& width, int& height,
+                            std::vector<std::uint8_t>& pixels) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
-    if (!rgba) {
-        MLOG("engine: cannot convert image (%s)", SDL_GetError());
-        return nullptr;
-    }
-    std::vector<std::uint8_t> pixels(size_t(rgba->w) * size_t(rgba->h) * 4);
+    if (!rgba)
+        return false;
+    pixels.assign(size_t(rgba->w) * size_t(rgba->h) * 4, 0);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(pixels.data() + size_t(y) * size_t(rgba->w) * 4,
                     static_cast<const std::uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
                     size_t(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
-    int w = rgba->w, h = rgba->h;
+    width = rgba->w;
+    height = rgba->h;
     SDL_FreeSurface(rgba);
+    return true;
+}
+
+RefPtr<Texture2D> Texture2D::createWithImageData(const std::uint8_t* bytes, size_t size) {
+    if (!bytes || size == 0) {
+        MLOG("engine: no image data");
+        return nullptr;
+    }
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels;
+    if (!decode(bytes, size, w, h, pixels)) {
+        MLOG("engine: cannot decode image (%s)", IMG_GetError());
+        return nullptr;
+    }
+    return createWithPixels(w, h, std::move(pixels));
+}
+
+RefPtr<Texture2D> Texture2D::createWithSurface(SDL_Surface* surface) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels;
+    if (!copySurface(surface, w, h, pixels)) {
+        MLOG("engine: cannot convert image (%s)", SDL_GetError());
+        return nullptr;
+    }
     return createWithPixels(w, h, std::move(pixels));
 }
 

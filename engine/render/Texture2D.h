@@ -21,6 +21,9 @@ public:
     static RefPtr<Texture2D> createWithImageData(const std::uint8_t* bytes, size_t size);
     // Takes width × height RGBA pixels; null when the sizes do not match.
     static RefPtr<Texture2D> createWithPixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // Decodes PNG or JPEG bytes into RGBA pixels; safe on any thread (it makes no texture).
+    static bool decode(const std::uint8_t* bytes, size_t size, int& width, int& height,
+                       std::vector<std::uint8_t>& rgba);
     // Copies a decoded or rendered surface as RGBA pixels and frees it; null when it cannot be converted.
     static RefPtr<Texture2D> createWithSurface(SDL_Surface* surface);
 
@@ -64,6 +67,7 @@ public:
 
 private:
     Texture2D() = default;
+    static bool copySurface(SDL_Surface* surface, int& width, int& height, std::vector<std::uint8_t>& rgba);
     ~Texture2D() override;
 
     int width_ = 0;

@@ -22,8 +22,16 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
         MLOG_WARN("engine: image not found: %s", path.c_str());
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes = files->getDataFromFile(full);
-    RefPtr<Texture2D> t = Texture2D::createWithImageData(bytes.data(), bytes.size());
+    RefPtr<Texture2D> t;
+    if (prefetcher_ && prefetcher_->has(path)) {
+        std::optional<ImagePrefetcher::Decoded> d = prefetcher_->take(path);
+        if (d && d->ok)
+            t = Texture2D::createWithPixels(d->width, d->height, std::move(d->rgba));
+    }
+    if (!t) {
+        std::vector<std::uint8_t> bytes = files->getDataFromFile(full);
+        t = Texture2D::createWithImageData(bytes.data(), bytes.size());
+    }
     if (!t) {
         MLOG_WARN("engine: image not readable: %s", path.c_str());
         return nullptr;
@@ -31,6 +39,19 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
     t->setSourceFile(full);
     textures_[path] = t;
     return t;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& paths) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& path : paths) {
+        if (path.empty() || textures_.count(path))
+            continue;
+        std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+        if (!full.empty())
+            files.emplace_back(path, full);
+    }
+    // Pictures a finished prefetch left untaken are decoded again by addImage when asked for.
+    prefetcher_ = std::make_unique<ImagePrefetcher>(std::move(files));
 }
 
 size_t TextureCache::removeUnusedTextures() {
@@ -93,6 +114,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    prefetcher_.reset();  // its pictures may be of another device profile
 }
 
 }  // namespace engine

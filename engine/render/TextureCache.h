@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/ImagePrefetcher.h"
 #include "engine/render/Texture2D.h"
 #include "engine/system/RefPtr.h"
 
@@ -44,8 +46,13 @@ public:
     size_t removeUnusedTextures();
     size_t size() const { return textures_.size(); }
 
+    // Starts decoding these pictures (names as addImage takes them, looked up now) on a worker
+    // thread; addImage then takes each from there, waiting for it if it is not ready yet.
+    void prefetch(const std::vector<std::string>& paths);
+
 private:
     TextureCache() = default;
+    std::unique_ptr<ImagePrefetcher> prefetcher_;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     RefPtr<Texture2D> placeholder_;
 };

@@ -133,4 +133,32 @@ TEST(TextureTest, FilePicturesLeaveMemoryOnceUploadedOrUnused) {
     enginetest::removeTree(dir);
 }
 
+// Pictures decoded ahead on the worker thread are the same pictures addImage would read; names
+// that are not found are left out, and a bad file still answers null with its log line.
+TEST(TextureTest, PrefetchedPicturesAreThePicturesOfTheFiles) {
+    std::string dir = enginetest::makeTempDir();
+    auto a = enginetest::makePng(6, 3, 0x102030ff), b = enginetest::makeJpeg(16, 16, 0x20c040ff);
+    FileUtils::writeFileAtomically(dir + "a.png", a.data(), a.size());
+    FileUtils::writeFileAtomically(dir + "b.jpg", b.data(), b.size());
+    FileUtils::writeFileAtomically(dir + "bad.png", "not a picture");
+    FileUtils::getInstance()->setAssetRoot(dir);
+    FileUtils::getInstance()->setSearchPaths({});
+    auto* cache = TextureCache::getInstance();
+    cache->removeAllTextures();
+    cache->prefetch({"a.png", "b.jpg", "bad.png", "missing.png"});
+    auto ta = cache->addImage("a.png");
+    ASSERT_TRUE(ta);
+    EXPECT_EQ(ta->getPixelsWide(), 6);
+    EXPECT_EQ(ta->pixelAt(5, 2), 0x102030ffu);
+    EXPECT_EQ(ta->getSourceFile(), dir + "a.png");
+    auto tb = cache->addImage("b.jpg");
+    ASSERT_TRUE(tb);
+    EXPECT_EQ(tb->getPixelsHigh(), 16);
+    LogCapture log;
+    EXPECT_FALSE(cache->addImage("bad.png"));
+    EXPECT_TRUE(log.contains("image not readable: bad.png"));
+    cache->removeAllTextures();
+    enginetest::removeTree(dir);
+}
+
 }  // namespace

@@ -1,0 +1,45 @@
+#include "engine/render/ImagePrefetcher.h"
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+ImagePrefetcher::ImagePrefetcher(std::vector<std::pair<std::string, std::string>> files)
+    : state_(std::make_shared<State>()) {
+    for (const auto& [key, path] : files)
+        state_->pictures[key] = std::nullopt;
+    std::thread([state = state_, files = std::move(files)] {
+        for (const auto& [key, path] : files) {
+            Decoded d;
+            std::ifstream in(path, std::ios::binary);
+            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
+            d.ok = !bytes.empty() && Texture2D::decode(bytes.data(), bytes.size(), d.width, d.height, d.rgba);
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->pictures[key] = std::move(d);
+            state->ready.notify_all();
+        }
+    }).detach();
+}
+
+bool ImagePrefetcher::has(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->pictures.count(key) != 0;
+}
+
+std::optional<ImagePrefetcher::Decoded> ImagePrefetcher::take(const std::string& key) {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    auto it = state_->pictures.find(key);
+    if (it == state_->pictures.end())
+        return std::nullopt;
+    state_->ready.wait(lock, [&] { return it->second.has_value(); });
+    std::optional<Decoded> d = std::move(it->second);
+    state_->pictures.erase(it);
+    return d;
+}
+
+}  // namespace engine
