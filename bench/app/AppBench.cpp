@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -100,17 +101,18 @@ std::pair<long, long> memoryKb(pid_t pid) {
     return {anon, rss};
 }
 
-// User + system CPU seconds of a process.
+// CPU seconds a process has run, all its threads (the rasteriser's too), to the nanosecond.
 double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string f;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i)
-        if (i == 14 || i == 15)
-            ticks += std::stod(f);
-    return ticks / double(sysconf(_SC_CLK_TCK));
+    double ns = 0;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double run = 0;
+        if (in >> run)
+            ns += run;
+    }
+    return ns / 1e9;
 }
 
 // A writable folder of a player past the first start, with levels 1..opened and one selected.
@@ -218,19 +220,28 @@ void BM_WorstFrameWithADownload(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstFrameWithADownload)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// CPU used over 5 s on the level map with nothing moving (after 2 s to settle), in a window.
+// CPU used over 5 s on the level map (after 2 s to settle), in a window: in all, and the median of
+// 100 ms slices, which the rate button's wiggle (one second in three) leaves still.
 void BM_IdleCpuOnTheMap(benchmark::State& state) {
     std::string dir = playerFolder("idle", 3, 2);
-    double percent = 0;
+    double percent = 0, stillPercent = 0;
     for (auto _ : state) {
         Child c = start({"--writable-dir", dir});
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        double before = cpuSeconds(c.pid);
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        percent = (cpuSeconds(c.pid) - before) / 5 * 100;
+        double first = cpuSeconds(c.pid), before = first;
+        std::vector<double> slices;
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            double now = cpuSeconds(c.pid);
+            slices.push_back((now - before) / 0.1 * 100);
+            before = now;
+        }
+        percent = (before - first) / 5 * 100;
+        stillPercent = median(slices);
         finish(c);
     }
     state.counters["cpu_percent_of_a_core"] = percent;
+    state.counters["cpu_percent_still_median"] = stillPercent;
     state.counters["budget_percent"] = 2;
 }
 BENCHMARK(BM_IdleCpuOnTheMap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
