@@ -176,7 +176,8 @@ void DesktopHost::loop() {
     double elapsed = 0;
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
-    double worstFrameMs = 0;
+    double worstFrameMs = 0, worstPlayingMs = 0;
+    bool interactive = false;  // the lobby or the map has been shown
     while (!d->isEnding()) {
         double dt = interval;
         if (!options_.headless) {
@@ -190,9 +191,12 @@ void DesktopHost::loop() {
         double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
         if (frames > 0)  // the first frame includes the launch's own work
             worstFrameMs = std::max(worstFrameMs, frameMs);
-        if (options_.quitWhenInteractive) {
+        if (interactive)
+            worstPlayingMs = std::max(worstPlayingMs, frameMs);
+        if (!interactive && (options_.quitWhenInteractive || options_.frameStats)) {
             std::string screen = ScreenInspector::currentName();
-            if (screen == "map" || screen == "lobby") {
+            interactive = screen == "map" || screen == "lobby";
+            if (interactive && options_.quitWhenInteractive) {
                 std::printf("mimbo: interactive (%s) %.0f ms after start\n", screen.c_str(),
                             msSinceProcessStart());
                 std::fflush(stdout);
@@ -222,7 +226,8 @@ void DesktopHost::loop() {
         }
     }
     if (options_.frameStats) {
-        std::printf("mimbo: %ld frames, the longest %.1f ms\n", frames, worstFrameMs);
+        std::printf("mimbo: %ld frames, the longest %.1f ms, %.1f ms once the first screen was up\n", frames,
+                    worstFrameMs, worstPlayingMs);
         std::fflush(stdout);
     }
 }

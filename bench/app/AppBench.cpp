@@ -201,7 +201,7 @@ BENCHMARK(BM_MemoryOverTheLargestLevel)->Iterations(1)->Unit(benchmark::kMillise
 void BM_WorstFrameWithADownload(benchmark::State& state) {
     auto server = mimbo_test::TestHttpServer::serveDirectory(MIMBO_CONTENT_SERVER_DIR);
     std::string dir = "/tmp/mimbo-app-bench-" + std::to_string(getpid()) + "-download/";
-    double worst = 0;
+    double worst = 0, playing = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
         Child c = start(
@@ -209,13 +209,15 @@ void BM_WorstFrameWithADownload(benchmark::State& state) {
         std::string line = readUntil(c, std::regex("the longest ([0-9.]+) ms"));
         finish(c);
         std::smatch m;
-        if (!std::regex_search(line, m, std::regex("longest ([0-9.]+) ms"))) {
+        if (!std::regex_search(line, m, std::regex("longest ([0-9.]+) ms, ([0-9.]+) ms once"))) {
             state.SkipWithError("no frame statistics");
             return;
         }
         worst = std::stod(m[1]);
+        playing = std::stod(m[2]);
     }
     state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_frame_after_start_ms"] = playing;
     state.counters["budget_ms"] = 50;
 }
 BENCHMARK(BM_WorstFrameWithADownload)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
