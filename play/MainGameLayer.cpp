@@ -1,6 +1,8 @@
 #include "play/MainGameLayer.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/CommonController.h"
 #include "core/GameManager.h"
@@ -81,20 +83,38 @@ void MainGameLayer::addSprites() {
     timeBarBackground_ = background.get();
 }
 
+int MainGameLayer::opaqueTopRows(const engine::Texture2D& picture) {
+    // Every game screen asks about the same bar; the scan costs more than the rest of the screen.
+    struct Known {
+        const engine::Texture2D* picture = nullptr;
+        unsigned revision = 0;
+        int width = 0, height = 0, rows = 0;
+    };
+    static Known known;
+    if (known.picture == &picture && known.revision == picture.getRevision() &&
+        known.width == picture.getPixelsWide() && known.height == picture.getPixelsHigh())
+        return known.rows;
+    const int width = picture.getPixelsWide(), height = picture.getPixelsHigh();
+    const std::vector<std::uint8_t>& pixels = picture.getPixels();
+    int rows = 0;
+    for (; rows < height; ++rows) {
+        const std::uint8_t* row = pixels.data() + size_t(rows) * size_t(width) * 4;
+        int x = 0;
+        while (x < width && row[size_t(x) * 4 + 3] == 0xff)
+            ++x;
+        if (x < width)
+            break;
+    }
+    known = {&picture, picture.getRevision(), width, height, rows};
+    return rows;
+}
+
 void MainGameLayer::trimBackgroundUnderTopBar() {
     engine::Sprite* background = getBackGroundSprite();
     const engine::Texture2D* bar = topBar_->getTexture();
     if (!background || !background->getTexture() || !bar || background->getRotation() != 0)
         return;
-    // Rows of the bar, from its top, in which every pixel is opaque.
-    int opaque = 0;
-    for (; opaque < bar->getPixelsHigh(); ++opaque) {
-        int x = 0;
-        while (x < bar->getPixelsWide() && (bar->pixelAt(x, opaque) & 0xff) == 0xff)
-            ++x;
-        if (x < bar->getPixelsWide())
-            break;
-    }
+    const int opaque = opaqueTopRows(*bar);
     if (opaque == 0)
         return;
     const float factor = engine::Director::getInstance()->getContentScaleFactor();

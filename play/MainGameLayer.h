@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ProgressTimer.h"
@@ -61,6 +62,8 @@ private:
     void startTimeBar();
     // The background under the top bar's opaque band is never seen: it is not drawn.
     void trimBackgroundUnderTopBar();
+    // Rows of a picture, from its top, in which every pixel is opaque.
+    static int opaqueTopRows(const engine::Texture2D& picture);
     // Adds a game-end or pause popup over the screen.
     void showPopup(engine::Node* popup);
 

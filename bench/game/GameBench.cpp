@@ -5,6 +5,7 @@
 //   BM_GameScreenFrameGL    a whole frame on the offscreen path, waiting until it is drawn.
 //   BM_StartLevel           starting a level: the level file read, decrypted and parsed, the
 //                           board built, the game screen built and entered.
+//   BM_StartLevelFirstTime  the same when none of the screen's pictures has been decoded yet.
 // Run with SDL_VIDEODRIVER=offscreen; the label of each run names the renderer in use.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "core/MatrixController.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
@@ -38,6 +40,15 @@ namespace {
 constexpr int kRows = 12;
 constexpr int kColumns = 10;
 
+// As the game does when it starts.
+void loadTilePictures() {
+    for (int value = 0; value < LevelFile::kPictureCount; ++value) {
+        char picture[64];
+        std::snprintf(picture, sizeof picture, Defines::id.character.c_str(), value);
+        pelm::idea::ImageDecypt::loadResource(picture);
+    }
+}
+
 struct GameFrame {
     explicit GameFrame(bool withView) {
         if (!std::getenv("SDL_VIDEODRIVER"))
@@ -53,11 +64,7 @@ struct GameFrame {
             d->setView(View::createOffscreen(Size(750, 1334)));
         GameProfile::setUp(Size(750, 1334));
 
-        for (int value = 0; value < LevelFile::kPictureCount; ++value) {
-            char picture[64];
-            std::snprintf(picture, sizeof picture, Defines::id.character.c_str(), value);
-            pelm::idea::ImageDecypt::loadResource(picture);
-        }
+        loadTilePictures();
 
         std::vector<int> cells;
         for (int k = 0; k < kRows * kColumns; ++k)
@@ -136,6 +143,25 @@ void BM_StartLevel(benchmark::State& state) {
     state.counters["budget_ms"] = 20;
 }
 BENCHMARK(BM_StartLevel)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same with no picture of the screen decoded yet (the tile pictures, loaded when the game
+// starts, stay): the first level on a background.
+void BM_StartLevelFirstTime(benchmark::State& state) {
+    GameFrame frame(false);
+    Director* d = Director::getInstance();
+    TextureCache* cache = TextureCache::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        cache->removeAllTextures();
+        loadTilePictures();
+        state.ResumeTiming();
+        CommonController::getInstance()->onReplaySelected();
+        d->tick(0);
+        benchmark::DoNotOptimize(MatrixController::getInstance()->getGameView());
+    }
+    state.counters["budget_ms"] = 20;
+}
+BENCHMARK(BM_StartLevelFirstTime)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

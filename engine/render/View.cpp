@@ -323,6 +323,18 @@ void View::pollEvents() {
                 Director::getInstance()->end();
                 break;
             case SDL_WINDOWEVENT:
+#ifdef __EMSCRIPTEN__
+                // In a page, focus comes and goes with clicks beside the canvas; the page being
+                // hidden (another tab, the phone's home screen) is what sends the game away.
+                if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    cancelTouches();
+                    dispatchInput();
+                    setBackground(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    setBackground(false);
+                }
+                break;
+#endif
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     // Handed over at once, before the host hears of it: a host that stops the
