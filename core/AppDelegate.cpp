@@ -1,5 +1,8 @@
 #include "core/AppDelegate.h"
 
+#include <string>
+#include <vector>
+
 #include "core/CommonController.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
@@ -23,45 +26,31 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::prepare(const engine::Size& framePixels) {
     GameProfile::setUp(framePixels);
     const Id& id = Defines::id;
-    // The won popup that start-up builds once (its light is the largest picture), then the lobby
-    // and the level map with its hub.
-    engine::TextureCache::getInstance()->prefetch({
-        id.wonLight,
-        id.wonRandomStar,
-        id.commonPopup,
-        id.wonHeader,
-        id.wonStar1,
-        id.wonStar2,
-        id.wonStar3,
-        id.wonStarEmpty1,
-        id.wonStarEmpty2,
-        id.wonStarEmpty3,
-        id.wonMenuNormal,
-        id.wonMenuActive,
-        id.wonNextNormal,
-        id.wonNextActive,
-        id.wonNextDisable,
-        id.pauseReplayNormal,
-        id.pauseReplayActive,
-        id.lobbyBackground,
-        id.logo,
-        id.mapSquare,
-        id.mapSquareLock,
-        id.mapStar,
-        id.mapStarEmpty,
-        id.mapHubDot,
-        id.mapHubDotDisable,
-        id.mapHubScoreBg,
-        id.mapHubStarBg,
-        id.lobbyLeaderboardNormal,
-        id.lobbyLeaderboardActive,
-        id.lobbySettingNormal,
-        id.lobbySettingActive,
-        id.lobbyRateNormal,
-        id.lobbyRateActive,
-        id.lobbyPlaynowNormal,
-        id.lobbyPlaynowActive,
-    });
+    // The won popup that start-up builds once (its light is the largest picture): its pictures stay
+    // cached, so the popup opens at the end of a level without reading them again.
+    const std::vector<std::string> wonPopup = {
+        id.wonLight,          id.wonRandomStar,     id.commonPopup,   id.wonHeader,     id.wonStar1,
+        id.wonStar2,          id.wonStar3,          id.wonStarEmpty1, id.wonStarEmpty2, id.wonStarEmpty3,
+        id.wonMenuNormal,     id.wonMenuActive,     id.wonNextNormal, id.wonNextActive, id.wonNextDisable,
+        id.pauseReplayNormal, id.pauseReplayActive,
+    };
+    // Then the lobby, the level map with its hub, and the game screen.
+    std::vector<std::string> first = wonPopup;
+    for (const std::string* p :
+         {&id.lobbyBackground, &id.logo, &id.mapSquare, &id.mapSquareLock, &id.mapStar, &id.mapStarEmpty,
+          &id.mapHubDot, &id.mapHubDotDisable, &id.mapHubScoreBg, &id.mapHubStarBg,
+          &id.lobbyLeaderboardNormal, &id.lobbyLeaderboardActive, &id.lobbySettingNormal,
+          &id.lobbySettingActive, &id.lobbyRateNormal, &id.lobbyRateActive, &id.lobbyPlaynowNormal,
+          &id.lobbyPlaynowActive,
+          // and the game screen's own pictures, for the first level started
+          &id.mainTopBg, &id.mainProgressBg, &id.mainProgressFront, &id.main2StarNormal, &id.main3StarNormal,
+          &id.main2StarDisable, &id.main3StarDisable, &id.mainMenuNormal, &id.mainMenuActive,
+          &id.mainPauseNormal, &id.mainPauseActive, &id.mainPauseDisable, &id.blockNormal, &id.blockHighlight,
+          &id.blockHint, &id.hintHand, &id.mainChar})
+        first.push_back(*p);
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->keep(wonPopup);
+    cache->prefetch(first);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

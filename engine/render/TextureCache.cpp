@@ -59,7 +59,8 @@ size_t TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         // Only the cache holds it (no sprite, label or screen uses it) and it can be read again
         // from its file; pictures given from memory stay.
-        if (it->second->getReferenceCount() == 1 && !it->second->getSourceFile().empty()) {
+        if (it->second->getReferenceCount() == 1 && !it->second->getSourceFile().empty() &&
+            !kept_.count(it->first)) {
             it = textures_.erase(it);
             ++removed;
         } else {
@@ -114,6 +115,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    kept_.clear();
     prefetcher_.reset();  // its pictures may be of another device profile
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/ImagePrefetcher.h"
@@ -46,6 +47,9 @@ public:
     size_t removeUnusedTextures();
     size_t size() const { return textures_.size(); }
 
+    // These pictures stay cached when no screen uses them (pictures a rare moment needs at once).
+    void keep(const std::vector<std::string>& paths) { kept_.insert(paths.begin(), paths.end()); }
+
     // Starts decoding these pictures (names as addImage takes them, looked up now) on a worker
     // thread; addImage then takes each from there, waiting for it if it is not ready yet.
     void prefetch(const std::vector<std::string>& paths);
@@ -53,6 +57,7 @@ public:
 private:
     TextureCache() = default;
     std::unique_ptr<ImagePrefetcher> prefetcher_;
+    std::unordered_set<std::string> kept_;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     RefPtr<Texture2D> placeholder_;
 };

@@ -122,12 +122,16 @@ TEST(TextureTest, FilePicturesLeaveMemoryOnceUploadedOrUnused) {
     EXPECT_EQ(picture->pixelAt(3, 3), 0x20c040ffu);  // and comes back from the file
     EXPECT_TRUE(cache->hasTexture("x.png"));
 
+    FileUtils::writeFileAtomically(dir + "kept.png", png.data(), png.size());
+    cache->keep({"kept.png"});
+    ASSERT_TRUE(cache->addImage("kept.png"));
     sprite = nullptr;
     first = nullptr;
     d->replaceScene(Scene::create());
     d->tick(0);
     EXPECT_FALSE(cache->hasTexture("x.png"));
     EXPECT_TRUE(cache->hasTexture("given.png"));
+    EXPECT_TRUE(cache->hasTexture("kept.png"));  // asked to stay
     d->shutdown();
     cache->removeAllTextures();
     enginetest::removeTree(dir);
