@@ -84,6 +84,16 @@ private:
     // Main thread: hands the answer to the request's callback unless it was cancelled.
     void deliver(std::uint64_t id, const HttpResponse& response);
 
+#ifdef __EMSCRIPTEN__
+    // The browser's fetch instead of the worker: one transfer at a time, started and answered on
+    // the main thread (HttpClientFetch.cpp).
+    struct Transfer;
+    friend struct Transfer;
+    std::unique_ptr<Transfer> running_;
+    void startNext();
+    void endTransfer(HttpResponse response);
+#endif
+
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // worker: a request arrived or stop
     std::deque<Request> requests_;

@@ -1,6 +1,9 @@
 #include "engine/system/Random.h"
 
 #include <stdlib.h>
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
 
 #include <deque>
 
@@ -19,7 +22,14 @@ std::uint32_t Random::next() {
         q.pop_front();
         return v;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's C library has no arc4random; getentropy draws from crypto.getRandomValues.
+    std::uint32_t v = 0;
+    getentropy(&v, sizeof v);
+    return v;
+#else
     return arc4random();
+#endif
 }
 
 std::uint32_t Random::below(std::uint32_t n) {

@@ -1,9 +1,13 @@
 #include "engine/system/UserDefault.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "engine/system/FileUtils.h"
@@ -137,15 +141,47 @@ template <typename T>
 bool parseNumber(const std::string& text, T& value) {
     const char* first = text.data();
     const char* last = first + text.size();
-    auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && first != last;
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library has no floating-point from_chars: strtod, held to what
+    // from_chars takes (no leading space or '+', no hexadecimal).
+    if constexpr (std::is_floating_point_v<T>) {
+        if (first == last || std::isspace(static_cast<unsigned char>(*first)) || *first == '+' ||
+            text.find_first_of("xX") != std::string::npos)
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        const T parsed = std::is_same_v<T, float> ? T(std::strtof(first, &end)) : T(std::strtod(first, &end));
+        if (end != last || errno == ERANGE)
+            return false;
+        value = parsed;
+        return true;
+    } else
+#endif
+    {
+        auto [end, ec] = std::from_chars(first, last, value);
+        return ec == std::errc() && end == last && first != last;
+    }
 }
 
 template <typename T>
 std::string formatNumber(T value) {
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+#ifdef __EMSCRIPTEN__
+    // No floating-point to_chars there either: the shortest %g text that reads back the same.
+    if constexpr (std::is_floating_point_v<T>) {
+        for (int digits = 1; digits <= 17; ++digits) {
+            std::snprintf(buffer, sizeof buffer, "%.*g", digits, double(value));
+            T back = 0;
+            if (parseNumber(std::string(buffer), back) && back == value)
+                break;
+        }
+        return buffer;
+    } else
+#endif
+    {
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+    }
 }
 }  // namespace
 
@@ -162,7 +198,9 @@ void UserDefault::resetForTests() {
 
 UserDefault::UserDefault(std::string path) : path_(std::move(path)) {
     load();
+#ifndef __EMSCRIPTEN__
     writer_ = std::thread([this] { writerLoop(); });
+#endif
 }
 
 UserDefault::~UserDefault() {
@@ -246,7 +284,7 @@ void UserDefault::set(const std::string& key, std::string value) {
         values_[key] = std::move(value);
         dirty_ = true;
     }
-    wake_.notify_all();
+    changed();
 }
 
 bool UserDefault::hasKey(const std::string& key) const {
@@ -307,7 +345,17 @@ void UserDefault::deleteValueForKey(const std::string& key) {
             return;
         dirty_ = true;
     }
+    changed();
+}
+
+void UserDefault::changed() {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads; its files are in memory (saved to the browser's storage
+    // after the frame), so writing at once costs no disk time.
+    flush();
+#else
     wake_.notify_all();
+#endif
 }
 
 }  // namespace engine

@@ -65,6 +65,8 @@ private:
 
     void load();
     void set(const std::string& key, std::string value);
+    // A value changed: the writer is told (written at once where there are no threads).
+    void changed();
     bool writeSnapshot();
     void writerLoop();
 

@@ -1,0 +1,248 @@
+"""The game's page in headless Chromium: start, play, storage across reloads, downloads.
+
+/usr/bin/python3 tests/web/test_page.py --page <build>/page --content <build>/native/content-server
+  [--figures <file.json>] [unittest options, e.g. PageTest.test_lobby_shows]
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, StaticServer  # noqa: E402
+
+ARGS = None
+# The page's own background colour (#1d2b3a), seen where the canvas does not reach.
+PAGE_BACKGROUND = (0x1D, 0x2B, 0x3A)
+
+
+def play_level(test, b, timeout=180):
+    """Clicks matchable pairs at their tile centres until the level is won; answers the last probe."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        p = b.probe()
+        screen = p["screen"]
+        if screen == "game-won":
+            return p
+        test.assertFalse(screen.startswith("game-lost"), "the level was lost: %s" % p)
+        if screen == "game-pause" and "resume" in p["buttons"]:
+            b.click(p["buttons"]["resume"])
+            time.sleep(0.3)
+            continue
+        if screen == "game" and p["state"] == 2 and p.get("pair"):
+            first, second = p["pair"]
+            b.click(first)
+            time.sleep(0.12)
+            b.click(second)
+            time.sleep(0.55)  # the route shows, then the pair goes
+            continue
+        time.sleep(0.1)
+    test.fail("the level was not won in %d s: %s" % (timeout, b.probe()))
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.page = StaticServer(ARGS.page)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+
+    def setUp(self):
+        self.browser = Browser()
+
+    def tearDown(self):
+        self.browser.close()
+
+    def load(self, query=""):
+        self.browser.navigate(self.page.url + "index.html" + query)
+
+    def start_first_level(self):
+        b = self.browser
+        lobby = b.wait_for_screen("lobby", 60)
+        b.click(lobby["buttons"]["play"])
+        return b.wait_for(lambda p: p["screen"] == "game" and p["state"] == 2, 30, "level 1 playing")
+
+    def test_lobby_shows_and_play_starts_level_1(self):
+        b = self.browser
+        self.load()
+        lobby = b.wait_for_screen("lobby", 60)
+        self.assertEqual(lobby["frame"], [750, 1334])
+        time.sleep(1.0)  # the lobby's entrance settles
+        self.assertEqual(b.evaluate("getComputedStyle(document.getElementById('loading')).display"), "none")
+        width, height, rows = b.screenshot()
+        left, top, cw, ch = b.evaluate("(function(){var r=document.getElementById('canvas')"
+                                       ".getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
+        # The canvas fills the window's width or height at the game's aspect ratio, centred.
+        self.assertAlmostEqual(max(cw / width, ch / height), 1, delta=0.005)
+        self.assertAlmostEqual(cw / ch, 750 / 1334, delta=0.01)
+        self.assertAlmostEqual(left + cw / 2, width / 2, delta=1)
+        self.assertAlmostEqual(top + ch / 2, height / 2, delta=1)
+        # A drawn lobby: many colours over the canvas, none of it the page's background or black,
+        # and the play button's centre is not the colour of the screen around it.
+        colours = set()
+        dark = 0
+        samples = 0
+        for y in range(int(top) + 4, int(top + ch) - 4, 9):
+            row = rows[y]
+            for x in range(int(left) + 4, int(left + cw) - 4, 9):
+                pixel = tuple(row[3 * x:3 * x + 3])
+                colours.add(pixel)
+                samples += 1
+                dark += sum(pixel) < 30
+        self.assertGreater(len(colours), 200, "the canvas shows too few colours for the lobby")
+        self.assertLess(dark / samples, 0.2)
+        self.assertNotIn(PAGE_BACKGROUND, colours)
+        px, py = b.canvas_to_page(lobby["buttons"]["play"])
+        button = tuple(rows[int(py)][3 * int(px):3 * int(px) + 3])
+        edge = tuple(rows[int(top) + 6][3 * (int(left) + 6):3 * (int(left) + 6) + 3])
+        self.assertGreater(sum(abs(a - c) for a, c in zip(button, edge)), 60, (button, edge))
+        self.assertTrue(any(line.startswith("analytics: ") and '"screenview"' in line for line in b.console),
+                        b.console)
+
+        b.click(lobby["buttons"]["play"])
+        game = b.wait_for(lambda p: p["screen"] == "game" and p["state"] == 2, 30, "level 1 playing")
+        self.assertEqual(game["level"], 1)
+        self.assertEqual(game["board"], [4, 4])
+        self.assertTrue(any('"button click"' in line for line in b.console), b.console)
+
+    def test_touches_play_too(self):
+        b = self.browser
+        self.load()
+        lobby = b.wait_for_screen("lobby", 60)
+        time.sleep(0.5)
+        b.tap(lobby["buttons"]["play"])
+        game = b.wait_for(lambda p: p["screen"] == "game", 30, "the game after a touch")
+        self.assertEqual(game["level"], 1)
+
+    def test_level_won_by_clicks_at_tile_centres(self):
+        b = self.browser
+        self.load()
+        self.start_first_level()
+        won = play_level(self, b)
+        self.assertEqual(won["level"], 1)
+        self.assertGreater(won["score"], 0)
+        self.assertGreaterEqual(won["totalScore"], won["score"])
+        self.assertNotIn("exception", " ".join(b.console))
+
+    def test_reload_and_restart_keep_progress_and_settings(self):
+        b = self.browser
+        self.load()
+        lobby = b.wait_for_screen("lobby", 60)
+        self.assertTrue(lobby["music"])
+        time.sleep(0.5)
+        b.click(lobby["buttons"]["settings"])
+        b.wait_for_screen("lobby-settings", 10)
+        time.sleep(0.8)  # the popup's entrance ends
+        settings = b.probe()
+        b.click(settings["buttons"]["music"])
+        b.wait_for(lambda p: not p["music"], 10, "music off")
+        b.click(settings["buttons"]["close"])
+        b.wait_for_screen("lobby", 10)
+        time.sleep(0.5)
+        self.start_first_level()
+        won = play_level(self, b)
+        self.assertGreater(won["totalScore"], 0)
+        b.wait_for(lambda p: not b.evaluate("Module.mimboStorageUnsaved()"), 10, "storage saved")
+
+        for again in (b.reload, lambda: (b.restart(), self.load())):
+            again()
+            # A second start goes to the level map, with the stored progress and switches.
+            back = b.wait_for(lambda p: p["screen"].startswith("map"), 60, "the map after a reload")
+            self.assertEqual(back["totalScore"], won["totalScore"])
+            self.assertFalse(back["music"])
+            self.assertTrue(back["sound"])
+
+    def test_new_level_set_downloads_and_the_next_level_comes_from_it(self):
+        content = tempfile.mkdtemp(prefix="mimbo-content-")
+        try:
+            shutil.copytree(ARGS.content, content, dirs_exist_ok=True)
+            config_path = os.path.join(content, "config-android.txt")
+            fields = open(config_path).read().strip().split("#")
+            fields[-1] = "f00d" + fields[-1][4:]  # a new level-set version
+            open(config_path, "w").write("#".join(fields))
+            # Level 1 of the new set is the shipped level 20 (a 6 x 8 board instead of 4 x 4).
+            maps = os.path.join(content, "maps")
+            shutil.copy(os.path.join(maps, "map_20.data"), os.path.join(maps, "map_1.data"))
+            levels = len([n for n in os.listdir(maps) if n.endswith(".data")])
+            server = StaticServer(content, cors=True)
+            try:
+                b = self.browser
+                self.load("?server=" + server.url)
+                b.wait_for_screen("lobby", 60)
+                deadline = time.time() + 60
+                while sum(p.startswith("/maps/") for p in server.requests) < levels and time.time() < deadline:
+                    time.sleep(0.1)
+                self.assertIn("/config-android.txt", server.requests)
+                self.assertIn("/maps/map_1.data", server.requests)
+                b.wait_for(lambda p: not b.evaluate("Module.mimboStorageUnsaved()"), 20, "downloads saved")
+                time.sleep(0.5)
+                game = self.start_first_level()
+                self.assertEqual(game["level"], 1)
+                self.assertEqual(game["board"], [6, 8])
+            finally:
+                server.close()
+        finally:
+            shutil.rmtree(content, ignore_errors=True)
+
+
+class Figures(unittest.TestCase):
+    """Sizes of the page and times in the browser (written to --figures; never asserted)."""
+
+    def test_figures(self):
+        import gzip
+        sizes = {}
+        for name in ("mimbo.wasm", "mimbo.js", "mimbo.data", "mimbo-data.js", "index.html"):
+            raw = open(os.path.join(ARGS.page, name), "rb").read()
+            sizes[name] = {"raw": len(raw), "gzip": len(gzip.compress(raw, 9))}
+        figures = {"sizes": sizes,
+                   "total_raw": sum(s["raw"] for s in sizes.values()),
+                   "total_gzip": sum(s["gzip"] for s in sizes.values())}
+        page = StaticServer(ARGS.page)
+        b = Browser()
+        try:
+            starts = []
+            for attempt in range(3):  # the first start of a fresh profile, then two more of the same
+                b.navigate(page.url + "index.html")
+                p = b.wait_for(lambda q: q["interactiveMs"] > 0, 60, "interactive")
+                starts.append({"first_frame_ms": round(p["firstFrameMs"]), "interactive_ms": round(p["interactiveMs"]),
+                               "screen": p["screen"]})
+            figures["starts"] = starts
+            lobby_or_map = b.probe()
+            # A level played from the map (a second start): frame times while it is played.
+            b.evaluate("window.__gaps=[];(function f(t){if(window.__last)__gaps.push(t-window.__last);"
+                       "window.__last=t;requestAnimationFrame(f);})(performance.now());")
+            if lobby_or_map["screen"].startswith("map") and "selected" in lobby_or_map["buttons"]:
+                time.sleep(0.8)
+                b.click(lobby_or_map["buttons"]["selected"])
+                b.wait_for(lambda q: q["screen"] == "game" and q["state"] == 2, 30, "a level")
+                b.evaluate("window.__gaps=[]")
+                play_level(self, b)
+                gaps = b.evaluate("window.__gaps")
+                p = b.probe()
+                figures["play"] = {"frames": len(gaps), "median_frame_interval_ms": round(statistics.median(gaps), 2),
+                                   "longest_frame_interval_ms": round(max(gaps), 1),
+                                   "longest_frame_work_ms": round(p["worstFrameMs"], 2)}
+        finally:
+            b.close()
+            page.close()
+        text = json.dumps(figures, indent=2)
+        print(text)
+        if ARGS.figures:
+            open(ARGS.figures, "w").write(text + "\n")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--content", required=True)
+    parser.add_argument("--figures")
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

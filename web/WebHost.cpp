@@ -1,0 +1,161 @@
+#include "web/WebHost.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "BuildSettings.h"
+#include "core/AppDelegate.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/Log.h"
+#include "engine/system/WebStorage.h"
+#include "storage/GameConfig.h"
+#include "web/WebHostBridge.h"
+#include "web/WebProbe.h"
+
+using namespace engine;
+
+// The content server named by the page's address (?server=http://host:port/), else "". Only an
+// http or https address is taken.
+// clang-format off
+EM_JS(char*, mimbo_query_server, (), {
+    var url = new URLSearchParams(window.location.search).get("server") || "";
+    if (url.indexOf("http://") != 0 && url.indexOf("https://") != 0)
+        url = "";
+    var size = lengthBytesUTF8(url) + 1;
+    var out = _malloc(size);
+    stringToUTF8(url, out, size);
+    return out;
+});
+// clang-format on
+
+// SDL hears of visibility changes as window events, which wait for the next frame; a hidden page
+// gets none, so one is run at once. The probe is offered to the page's tests.
+// clang-format off
+EM_JS(void, mimbo_install_page_hooks, (), {
+    document.addEventListener(
+        "visibilitychange", function() { _mimbo_web_frame(); });
+    Module["mimboProbe"] = function() {
+        var p = _mimbo_web_probe();
+        var text = UTF8ToString(p);
+        _free(p);
+        return JSON.parse(text);
+    };
+    Module["mimboStorageUnsaved"] = function() {
+        return _mimbo_web_unsaved() != 0;
+    };
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, mimbo_page_ready, (), {
+    if (Module["onGameStarted"])
+        Module["onGameStarted"]();
+});
+// clang-format on
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void mimbo_web_frame() {
+    web::WebHost::getInstance()->frame();
+}
+
+EMSCRIPTEN_KEEPALIVE char* mimbo_web_probe() {
+    std::string text = web::WebHost::getInstance()->describe();
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, out);
+    return out;
+}
+
+EMSCRIPTEN_KEEPALIVE int mimbo_web_unsaved() {
+    return WebStorage::hasUnsavedChanges() ? 1 : 0;
+}
+}
+
+namespace web {
+
+namespace {
+void loopThunk() {
+    WebHost::getInstance()->frame();
+}
+}  // namespace
+
+WebHost* WebHost::getInstance() {
+    static WebHost* host = new WebHost;  // lives as long as the page
+    return host;
+}
+
+void WebHost::start() {
+    char* server = mimbo_query_server();
+    serverUrl_ = *server ? server : build::kContentServerUrl;
+    std::free(server);
+    FileUtils::getInstance()->setWritablePath(kWritableDir);
+    WebStorage::mount(kWritableDir, [this](bool) { launch(); });
+}
+
+void WebHost::launch() {
+    FileUtils* files = FileUtils::getInstance();
+    files->setAssetRoot(kAssetDir);
+    files->setSearchPaths({"common"});
+    HostBridge::install(std::make_unique<WebHostBridge>());
+    GameConfig::setContentServerUrl(serverUrl_);
+
+    Director* d = Director::getInstance();
+    View::setContextAttributes(8, 8, 8, 8, 24, 8);
+    auto view = View::createWindow(AppDelegate::kViewTitle, Size(kFrameWidth, kFrameHeight));
+    if (!view) {
+        MLOG_ERROR("mimbo: no canvas to draw on (WebGL unavailable?)");
+        return;
+    }
+    d->setView(std::move(view));
+    delegate_ = std::make_unique<AppDelegate>();
+    if (!delegate_->applicationDidFinishLaunching())
+        return;
+    MLOG("mimbo %s: frame %.0fx%.0f, video %s, renderer %s, content server %s", build::kVersion, kFrameWidth,
+         kFrameHeight, View::getVideoDriverName().c_str(), d->getView()->getRendererName().c_str(),
+         serverUrl_.empty() ? "(none)" : serverUrl_.c_str());
+    mimbo_install_page_hooks();
+    launched_ = true;
+    lastMs_ = emscripten_get_now();
+    // The browser's own frame rate (requestAnimationFrame); the director's tick is the same as on
+    // the desktop, with the measured time.
+    emscripten_set_main_loop(&loopThunk, 0, 0);
+    mimbo_page_ready();
+}
+
+void WebHost::frame() {
+    if (!launched_)
+        return;
+    const double start = emscripten_get_now();
+    // A long stall (a hidden tab, a debugger) must not fast-forward the game.
+    const double dt = std::min((start - lastMs_) / 1000.0, 0.25);
+    lastMs_ = start;
+    Director* d = Director::getInstance();
+    d->mainLoop(float(dt));
+    WebStorage::saveIfChanged();
+    const double end = emscripten_get_now();
+    if (frames_ > 0)  // the first frame includes the launch's own work
+        worstFrameMs_ = std::max(worstFrameMs_, end - start);
+    ++frames_;
+    // performance.now() counts from the navigation's start.
+    if (firstFrameMs_ < 0) {
+        firstFrameMs_ = end;
+        MLOG("mimbo: first frame %.0f ms after navigation", end);
+    }
+    if (interactiveMs_ < 0) {
+        const std::string screen = WebProbe::screenName();
+        if (screen == "lobby" || screen == "map") {
+            interactiveMs_ = end;
+            MLOG("mimbo: interactive (%s) %.0f ms after navigation", screen.c_str(), end);
+        }
+    }
+}
+
+std::string WebHost::describe() const {
+    return WebProbe::describe(firstFrameMs_, interactiveMs_, frames_, worstFrameMs_);
+}
+
+}  // namespace web
