@@ -20,7 +20,7 @@ struct Shot {
 // The popups: won (one and three stars, and on the final level), lost and paused, over the lobby
 // background.
 std::vector<Shot> popupShots();
-// The game screen of level 1: at its start, and mid-game with a route drawn and a hint shown.
+// The game screen: level 1 at its start, and level 30 mid-game with a route drawn and a hint shown.
 std::vector<Shot> gameShots();
 // Loading, lobby (with its settings and help popups) and the level map (two pages, and with the
 // settings popup).
