@@ -1,5 +1,7 @@
 #include "engine/render/ImagePrefetcher.h"
 
+#include <SDL.h>
+
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -23,6 +25,8 @@ ImagePrefetcher::ImagePrefetcher(std::vector<std::pair<std::string, std::string>
             state->pictures[key] = std::move(d);
             state->ready.notify_all();
         }
+        // SDL keeps per-thread data (its error text) that a thread it did not start must give back.
+        SDL_TLSCleanup();
     }).detach();
 }
 
