@@ -45,6 +45,7 @@ EM_JS(void, mimbo_install_page_hooks, (), {
         _free(p);
         return JSON.parse(text);
     };
+    Module["mimboResetFrameStats"] = function() { _mimbo_web_reset_frame_stats(); };
     Module["mimboStorageUnsaved"] = function() {
         return _mimbo_web_unsaved() != 0;
     };
@@ -72,6 +73,10 @@ EMSCRIPTEN_KEEPALIVE char* mimbo_web_probe() {
 
 EMSCRIPTEN_KEEPALIVE int mimbo_web_unsaved() {
     return WebStorage::hasUnsavedChanges() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void mimbo_web_reset_frame_stats() {
+    web::WebHost::getInstance()->resetFrameStats();
 }
 }
 
@@ -139,6 +144,8 @@ void WebHost::frame() {
     const double end = emscripten_get_now();
     if (frames_ > 0)  // the first frame includes the launch's own work
         worstFrameMs_ = std::max(worstFrameMs_, end - start);
+    if (interactiveMs_ >= 0 && end - start > kSlowFrameMs)
+        MLOG_WARN("mimbo: a frame took %.0f ms (%s)", end - start, WebProbe::screenName().c_str());
     ++frames_;
     // performance.now() counts from the navigation's start.
     if (firstFrameMs_ < 0) {
@@ -152,6 +159,11 @@ void WebHost::frame() {
             MLOG("mimbo: interactive (%s) %.0f ms after navigation", screen.c_str(), end);
         }
     }
+}
+
+void WebHost::resetFrameStats() {
+    frames_ = 1;  // the next frame counts
+    worstFrameMs_ = 0;
 }
 
 std::string WebHost::describe() const {

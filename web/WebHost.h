@@ -18,6 +18,8 @@ public:
     // The frame of the page's canvas: the phone profile whose pictures the data file holds.
     static constexpr float kFrameWidth = 750;
     static constexpr float kFrameHeight = 1334;
+    // Frames longer than this, once the game is interactive, are logged.
+    static constexpr double kSlowFrameMs = 50;
 
     static WebHost* getInstance();
 
@@ -30,6 +32,8 @@ public:
 
     // The probe's JSON (WebProbe) with this host's frame figures.
     std::string describe() const;
+    // The longest frame is measured again from the next frame on (figures of one stretch of play).
+    void resetFrameStats();
 
 private:
     WebHost() = default;

@@ -215,21 +215,20 @@ class Figures(unittest.TestCase):
                 starts.append({"first_frame_ms": round(p["firstFrameMs"]), "interactive_ms": round(p["interactiveMs"]),
                                "screen": p["screen"]})
             figures["starts"] = starts
-            lobby_or_map = b.probe()
-            # A level played from the map (a second start): frame times while it is played.
+            # Level 1 (from the lobby of a first start, else from the map): frame times while played.
+            time.sleep(0.8)
+            p = b.probe()
+            b.click(p["buttons"]["play"] if p["screen"] == "lobby" else p["buttons"]["selected"])
+            b.wait_for(lambda q: q["screen"] == "game" and q["state"] == 2, 30, "a level")
             b.evaluate("window.__gaps=[];(function f(t){if(window.__last)__gaps.push(t-window.__last);"
-                       "window.__last=t;requestAnimationFrame(f);})(performance.now());")
-            if lobby_or_map["screen"].startswith("map") and "selected" in lobby_or_map["buttons"]:
-                time.sleep(0.8)
-                b.click(lobby_or_map["buttons"]["selected"])
-                b.wait_for(lambda q: q["screen"] == "game" and q["state"] == 2, 30, "a level")
-                b.evaluate("window.__gaps=[]")
-                play_level(self, b)
-                gaps = b.evaluate("window.__gaps")
-                p = b.probe()
-                figures["play"] = {"frames": len(gaps), "median_frame_interval_ms": round(statistics.median(gaps), 2),
-                                   "longest_frame_interval_ms": round(max(gaps), 1),
-                                   "longest_frame_work_ms": round(p["worstFrameMs"], 2)}
+                       "window.__last=t;if(!window.__stop)requestAnimationFrame(f);})(performance.now());"
+                       "Module.mimboResetFrameStats();")
+            won = play_level(self, b)
+            gaps = b.evaluate("window.__stop=true;window.__gaps")
+            figures["play"] = {"level": won["level"], "frames": len(gaps),
+                               "median_frame_interval_ms": round(statistics.median(gaps), 2),
+                               "longest_frame_interval_ms": round(max(gaps), 1),
+                               "longest_frame_work_ms": round(won["worstFrameMs"], 2)}
         finally:
             b.close()
             page.close()
