@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 #include "core/GameManager.h"
 #include "core/MatrixController.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/system/Log.h"
 #include "screens/Defines.h"
@@ -103,10 +104,15 @@ void CommonController::onConfigLoaded(bool changed) {
 }
 
 void CommonController::onMapPointLoaded(const std::string& path) {
-    bool read = GameManager::getInstance()->readJsonFile(path);
+    GameManager* game = GameManager::getInstance();
+    bool read = game->readJsonFile(path);
     if (starting_) {
         starting_ = false;
         levelRead_ = read;
+    } else if (read) {
+        // The selected level, read at start: the player will most likely play it next, and its
+        // background is the largest picture to decode.
+        engine::TextureCache::getInstance()->prefetch({game->getBackgroundFile()});
     }
 }
 

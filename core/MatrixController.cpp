@@ -1,6 +1,7 @@
 #include "core/MatrixController.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/GameManager.h"
 #include "core/Matrix.h"
@@ -8,6 +9,7 @@
 #include "core/Square.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "play/MainGameLayer.h"
 #include "services/User.h"
 
@@ -23,7 +25,14 @@ void MatrixController::newGame() {
 }
 
 void MatrixController::createGameView() {
+    // A different background replaces the kept one; letting it go first keeps one decoded at a time.
+    const std::string& name = GameManager::getInstance()->getBackgroundFile();
+    if (name != backgroundName_)
+        background_ = nullptr;
     engine::RefPtr<MainGameLayer> layer = MainGameLayer::create();
+    engine::Sprite* picture = layer->getBackGroundSprite();
+    background_ = engine::RefPtr<engine::Texture2D>(picture ? picture->getTexture() : nullptr);
+    backgroundName_ = name;
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
     scene->addChild(layer);
     gameView_ = layer.get();

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string>
+
+#include "engine/render/Texture2D.h"
+#include "engine/system/RefPtr.h"
+
 class MainGameLayer;
 class Square;
 
@@ -30,4 +35,8 @@ private:
     ~MatrixController() = default;
 
     MainGameLayer* gameView_ = nullptr;  // non-owning
+    // The last game's background picture, kept while the player is on the map: the next level
+    // usually has the same one, and decoding it again would hold up the level's start.
+    engine::RefPtr<engine::Texture2D> background_;
+    std::string backgroundName_;
 };

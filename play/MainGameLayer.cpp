@@ -9,6 +9,7 @@
 #include "core/MatrixController.h"
 #include "core/MatrixManager.h"
 #include "engine/actions/Actions.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/VisibleRect.h"
@@ -40,6 +41,15 @@ int selectedLevel() {
 }  // namespace
 
 RefPtr<MainGameLayer> MainGameLayer::create() {
+    // Levels follow one another through the map: the screen's own pictures stay decoded between
+    // them rather than going with each screen (a few megabytes; the level's background is kept by
+    // the game controller).
+    const Id& id = Defines::id;
+    engine::TextureCache::getInstance()->keep(
+        {id.mainTopBg, id.mainProgressBg, id.mainProgressFront, id.main2StarNormal, id.main3StarNormal,
+         id.main2StarDisable, id.main3StarDisable, id.mainMenuNormal, id.mainMenuActive, id.mainPauseNormal,
+         id.mainPauseActive, id.mainPauseDisable, id.blockNormal, id.blockHighlight, id.mainChar,
+         id.blockHint, id.hintHand});
     RefPtr<MainGameLayer> layer(new MainGameLayer);
     layer->init(GameManager::getInstance()->getBackgroundFile());
     return layer;
@@ -86,15 +96,14 @@ void MainGameLayer::addSprites() {
 int MainGameLayer::opaqueTopRows(const engine::Texture2D& picture) {
     // Every game screen asks about the same bar; the scan costs more than the rest of the screen.
     struct Known {
-        const engine::Texture2D* picture = nullptr;
-        unsigned revision = 0;
+        std::string file;
         int width = 0, height = 0, rows = 0;
     };
     static Known known;
-    if (known.picture == &picture && known.revision == picture.getRevision() &&
-        known.width == picture.getPixelsWide() && known.height == picture.getPixelsHigh())
-        return known.rows;
     const int width = picture.getPixelsWide(), height = picture.getPixelsHigh();
+    const std::string& file = picture.getSourceFile();
+    if (!file.empty() && known.file == file && known.width == width && known.height == height)
+        return known.rows;
     const std::vector<std::uint8_t>& pixels = picture.getPixels();
     int rows = 0;
     for (; rows < height; ++rows) {
@@ -105,7 +114,7 @@ int MainGameLayer::opaqueTopRows(const engine::Texture2D& picture) {
         if (x < width)
             break;
     }
-    known = {&picture, picture.getRevision(), width, height, rows};
+    known = {file, width, height, rows};
     return rows;
 }
 

@@ -5,6 +5,7 @@
 //   BM_GameScreenFrameGL    a whole frame on the offscreen path, waiting until it is drawn.
 //   BM_StartLevel           starting a level: the level file read, decrypted and parsed, the
 //                           board built, the game screen built and entered.
+//   BM_StartLevelFromMap    the same from the level map (the old screen gone, its pictures too).
 //   BM_StartLevelFirstTime  the same when none of the screen's pictures has been decoded yet.
 // Run with SDL_VIDEODRIVER=offscreen; the label of each run names the renderer in use.
 #include <benchmark/benchmark.h>
@@ -144,6 +145,28 @@ void BM_StartLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_StartLevel)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// From the level map, as a player starts the next level on the same background.
+void BM_StartLevelFromMap(benchmark::State& state) {
+    GameFrame frame(false);
+    Director* d = Director::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CommonController::getInstance()->showMap();
+        d->tick(0);
+        GameManager::getInstance()->setState(GameState::STARTING);
+        state.ResumeTiming();
+        CommonController::getInstance()->onMapPointSelected(MapManager::getInstance()->at(1));
+        d->tick(0);
+        benchmark::DoNotOptimize(MatrixController::getInstance()->getGameView());
+    }
+    state.counters["budget_ms"] = 20;
+}
+BENCHMARK(BM_StartLevelFromMap)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
 // The same with no picture of the screen decoded yet (the tile pictures, loaded when the game
 // starts, stay): the first level on a background.
 void BM_StartLevelFirstTime(benchmark::State& state) {
@@ -161,7 +184,11 @@ void BM_StartLevelFirstTime(benchmark::State& state) {
     }
     state.counters["budget_ms"] = 20;
 }
-BENCHMARK(BM_StartLevelFirstTime)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartLevelFirstTime)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

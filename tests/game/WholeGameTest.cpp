@@ -319,6 +319,22 @@ TEST_F(WholeGameTest, ReplayReadsTheLevelAgainSoRandomTilesAreDrawnAnew) {
     EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), 48u);
 }
 
+TEST_F(WholeGameTest, TheLastBackgroundStaysDecodedWhileOnTheMap) {
+    User::getInstance()->saveHints(0);
+    startLevel(1);
+    CommonController::getInstance()->showMap();
+    step(0.1f);
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    EXPECT_TRUE(cache->hasTexture("Garden.jpg"));
+    // A level on another background lets the old one go.
+    installLevel(1, LevelFile("Beach.jpg", 100, 40, 70, 2, 2, {0, 0, 1, 1}));
+    GameManager::getInstance()->setState(GameState::STARTING);
+    CommonController::getInstance()->onMapPointSelected(MapManager::getInstance()->at(1));
+    step(0.1f);
+    EXPECT_TRUE(cache->hasTexture("Beach.jpg"));
+    EXPECT_FALSE(cache->hasTexture("Garden.jpg"));
+}
+
 // The widest board of the shipped levels (9 rows of 8) on each profile's typical screen. From a
 // 4.7-inch phone up a tile is at least 7 mm across, about the 44-point touch target phone makers
 // ask for. The 3.5- and 4-inch phones have no room for that: 8 columns on a 50 to 58 mm wide
