@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -14,20 +15,33 @@ ImagePrefetcher::ImagePrefetcher(std::vector<std::pair<std::string, std::string>
     : state_(std::make_shared<State>()) {
     for (const auto& [key, path] : files)
         state_->pictures[key] = std::nullopt;
-    std::thread([state = state_, files = std::move(files)] {
-        for (const auto& [key, path] : files) {
-            Decoded d;
-            std::ifstream in(path, std::ios::binary);
-            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                            std::istreambuf_iterator<char>());
-            d.ok = !bytes.empty() && Texture2D::decode(bytes.data(), bytes.size(), d.width, d.height, d.rgba);
-            std::lock_guard<std::mutex> lock(state->mutex);
-            state->pictures[key] = std::move(d);
-            state->ready.notify_all();
-        }
-        // SDL keeps per-thread data (its error text) that a thread it did not start must give back.
-        SDL_TLSCleanup();
-    }).detach();
+    state_->queue = std::move(files);
+    // A few workers take the files in order: the first ones (the largest, asked for first) come
+    // soonest.
+    unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMaxWorkers);
+    for (unsigned w = 0; w < workers; ++w)
+        std::thread([state = state_] {
+            while (true) {
+                std::pair<std::string, std::string> file;
+                {
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    if (state->next >= state->queue.size())
+                        break;
+                    file = state->queue[state->next++];
+                }
+                Decoded d;
+                std::ifstream in(file.second, std::ios::binary);
+                std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                                std::istreambuf_iterator<char>());
+                d.ok = !bytes.empty() &&
+                       Texture2D::decode(bytes.data(), bytes.size(), d.width, d.height, d.rgba);
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->pictures[file.first] = std::move(d);
+                state->ready.notify_all();
+            }
+            // SDL keeps per-thread data (its error text) that a thread it did not start must give back.
+            SDL_TLSCleanup();
+        }).detach();
 }
 
 bool ImagePrefetcher::has(const std::string& key) const {

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-// Decodes picture files on a worker thread ahead of their first use, so that start-up can read
+// Decodes picture files on worker threads ahead of their first use, so that start-up can read
 // the first screens' pictures while the window and the graphics context are still being made.
 // The worker only reads and decodes; textures are made on the main thread from what it left.
 class ImagePrefetcher {
@@ -24,7 +24,9 @@ public:
         bool ok = false;
     };
 
-    // Starts decoding (key, absolute path) pairs in order on a thread of its own.
+    static constexpr unsigned kMaxWorkers = 4;
+
+    // Starts decoding (key, absolute path) pairs in order on worker threads of its own.
     explicit ImagePrefetcher(std::vector<std::pair<std::string, std::string>> files);
     ImagePrefetcher(const ImagePrefetcher&) = delete;
     ImagePrefetcher& operator=(const ImagePrefetcher&) = delete;
@@ -40,6 +42,8 @@ private:
         std::mutex mutex;
         std::condition_variable ready;
         std::map<std::string, std::optional<Decoded>> pictures;  // empty optional: still to come
+        std::vector<std::pair<std::string, std::string>> queue;
+        size_t next = 0;  // the next file of the queue a worker takes
     };
     std::shared_ptr<State> state_;
 };
