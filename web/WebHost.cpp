@@ -3,11 +3,17 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "core/AppDelegate.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
@@ -46,6 +52,13 @@ EM_JS(void, mimbo_install_page_hooks, (), {
         return JSON.parse(text);
     };
     Module["mimboResetFrameStats"] = function() { _mimbo_web_reset_frame_stats(); };
+    Module["mimboHttpCheck"] = function(url, maxBody, connectMs, totalMs) {
+        var size = lengthBytesUTF8(url) + 1;
+        var text = _malloc(size);
+        stringToUTF8(url, text, size);
+        _mimbo_web_http_check(text, maxBody, connectMs, totalMs);
+        _free(text);
+    };
     Module["mimboStorageUnsaved"] = function() {
         return _mimbo_web_unsaved() != 0;
     };
@@ -73,6 +86,39 @@ EMSCRIPTEN_KEEPALIVE char* mimbo_web_probe() {
 
 EMSCRIPTEN_KEEPALIVE int mimbo_web_unsaved() {
     return WebStorage::hasUnsavedChanges() ? 1 : 0;
+}
+
+// Sends one GET through the engine's HTTP client with the given body cap and timeouts and logs
+// the answer as "http-check: {json}" (the browser tests compare it with the desktop client's).
+EMSCRIPTEN_KEEPALIVE void mimbo_web_http_check(const char* url, int maxBody, int connectMs, int totalMs) {
+    HttpClient* client = HttpClient::getInstance();
+    const size_t oldBody = client->getMaxBodySize();
+    const auto oldConnect = client->getConnectTimeout();
+    const auto oldTotal = client->getTimeout();
+    client->setMaxBodySize(size_t(maxBody));
+    client->setConnectTimeout(std::chrono::milliseconds(connectMs));
+    client->setTimeout(std::chrono::milliseconds(totalMs));
+    static std::vector<RequestHandle> checks;  // live as long as the page
+    checks.push_back(client->get(url, "check", [](HttpClient&, const HttpResponse& r) {
+        rapidjson::StringBuffer buf;
+        rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+        w.StartObject();
+        w.Key("url");
+        w.String(r.url.c_str());
+        w.Key("succeeded");
+        w.Bool(r.succeeded);
+        w.Key("status");
+        w.Int64(r.statusCode);
+        w.Key("body");
+        w.String(reinterpret_cast<const char*>(r.body.data()), rapidjson::SizeType(r.body.size()));
+        w.Key("error");
+        w.String(r.errorBuffer.c_str());
+        w.EndObject();
+        MLOG("http-check: %s", buf.GetString());
+    }));
+    client->setMaxBodySize(oldBody);
+    client->setConnectTimeout(oldConnect);
+    client->setTimeout(oldTotal);
 }
 
 EMSCRIPTEN_KEEPALIVE void mimbo_web_reset_frame_stats() {

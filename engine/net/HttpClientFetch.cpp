@@ -46,6 +46,7 @@ struct HttpClient::Transfer {
     static void onProgress(emscripten_fetch_t* f) {
         Transfer* t = of(f);
         t->headers = true;
+        t->fetch = f;
         const std::uint64_t cap = t->request.maxBodySize;
         if (f->totalBytes > cap || f->dataOffset > cap)
             t->fail("response body larger than " + std::to_string(cap) + " bytes");
@@ -75,9 +76,13 @@ struct HttpClient::Transfer {
         HttpResponse r = response();
         r.errorBuffer = why;
         emscripten_fetch_t* f = fetch;
+        if (f && f->status >= 100 && f->status < 600)
+            r.statusCode = f->status;  // what had arrived, as libcurl reports it
         fetch = nullptr;
-        mimbo_fetch_abort(f->id);
-        emscripten_fetch_close(f);
+        if (f) {
+            mimbo_fetch_abort(f->id);
+            emscripten_fetch_close(f);
+        }
         client->endTransfer(std::move(r));  // destroys this
     }
 

@@ -13,12 +13,19 @@ namespace engine {
 
 ImagePrefetcher::ImagePrefetcher(std::vector<std::pair<std::string, std::string>> files)
     : state_(std::make_shared<State>()) {
+#ifdef __EMSCRIPTEN__
+    // A page has no threads to decode on: nothing is taken, and every picture is decoded where it
+    // is first used, as without a prefetcher.
+    files.clear();
+    return;
+#endif
     for (const auto& [key, path] : files)
         state_->pictures[key] = std::nullopt;
     state_->queue = std::move(files);
     // A few workers take the files in order: the first ones (the largest, asked for first) come
     // soonest.
     unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMaxWorkers);
+    if (const char* w = getenv("PW")) workers = unsigned(atoi(w));
     for (unsigned w = 0; w < workers; ++w)
         std::thread([state = state_] {
             while (true) {

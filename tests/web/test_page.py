@@ -5,12 +5,14 @@
 """
 
 import argparse
+import http.server
 import json
 import os
 import shutil
 import statistics
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -191,6 +193,78 @@ class PageTest(unittest.TestCase):
                 server.close()
         finally:
             shutil.rmtree(content, ignore_errors=True)
+
+
+class _Answers(http.server.BaseHTTPRequestHandler):
+    """The cases of the HTTP client: an answer, a 404, a body over the cap, a slow answer."""
+
+    def do_GET(self):
+        if self.path == "/slow":
+            time.sleep(3)
+        body = {"/ok": b"hello", "/big": b"x" * 2000, "/slow": b"late"}.get(self.path)
+        self.send_response(200 if body is not None else 404)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Content-Length", str(len(body or b"")))
+        self.end_headers()
+        self.wfile.write(body or b"")
+
+    def log_message(self, *args):
+        pass
+
+
+class HttpTest(unittest.TestCase):
+    """The page's HTTP client (the browser's fetch) gives the answers the desktop client gives."""
+
+    def test_answers_timeouts_and_body_cap(self):
+        import socket
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), _Answers)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        closed = socket.socket()
+        closed.bind(("127.0.0.1", 0))  # a port where nothing listens
+        closed_port = closed.getsockname()[1]
+        closed.close()
+        page = StaticServer(ARGS.page)
+        other = StaticServer(ARGS.page)  # another origin that allows no other origin to read it
+        b = Browser()
+        try:
+            b.navigate(page.url + "index.html")
+            b.wait_for_screen("lobby", 60)
+            base = "http://127.0.0.1:%d" % server.server_address[1]
+            cases = {
+                base + "/ok": (True, 200, "hello", ""),
+                base + "/missing": (False, 404, "", "HTTP status 404"),
+                base + "/big": (False, 200, "", "response body larger than 1000 bytes"),
+                base + "/slow": (False, 0, "", "timed out after 1000 milliseconds"),
+                "config-android.txt": (False, 0, "", 'unsupported URL (only http and https): "config-android.txt"'),
+                "http://127.0.0.1:%d/x" % closed_port: (False, 0, "", None),
+                other.url + "index.html": (False, 0, "", None),
+            }
+            for url in cases:
+                b.evaluate("Module.mimboHttpCheck(%s, 1000, 5000, 1000)" % json.dumps(url))
+            answers = {}
+            deadline = time.time() + 30
+            while len(answers) < len(cases) and time.time() < deadline:
+                b.pump(0.2)
+                for line in b.console:
+                    if line.startswith("http-check: "):
+                        answer = json.loads(line[len("http-check: "):])
+                        answers[answer["url"]] = answer
+            for url, (succeeded, status, body, error) in cases.items():
+                with self.subTest(url=url):
+                    answer = answers[url]
+                    self.assertEqual(answer["succeeded"], succeeded)
+                    self.assertEqual(answer["status"], status)
+                    self.assertEqual(answer["body"], body)
+                    if error is None:  # refused, or not allowed for this origin: the browser says no more
+                        self.assertTrue(answer["error"].startswith("network error"), answer)
+                    else:
+                        self.assertEqual(answer["error"], error)
+        finally:
+            b.close()
+            page.close()
+            other.close()
+            server.shutdown()
+            server.server_close()
 
 
 class Figures(unittest.TestCase):
