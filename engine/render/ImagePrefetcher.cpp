@@ -25,7 +25,6 @@ ImagePrefetcher::ImagePrefetcher(std::vector<std::pair<std::string, std::string>
     // A few workers take the files in order: the first ones (the largest, asked for first) come
     // soonest.
     unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMaxWorkers);
-    if (const char* w = getenv("PW")) workers = unsigned(atoi(w));
     for (unsigned w = 0; w < workers; ++w)
         std::thread([state = state_] {
             while (true) {
