@@ -134,6 +134,29 @@ class PageTest(unittest.TestCase):
         self.assertGreaterEqual(won["totalScore"], won["score"])
         self.assertNotIn("exception", " ".join(b.console))
 
+    def test_hidden_page_pauses_the_game(self):
+        b = self.browser
+        self.load()
+        self.start_first_level()
+        time.sleep(0.5)
+
+        def visibility(hidden):
+            # What the browser does when the tab goes to the back or returns.
+            b.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+                       "Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});"
+                       "document.dispatchEvent(new Event('visibilitychange'));"
+                       % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+
+        visibility(True)
+        # The background hook runs at once, before the browser stops the frame loop.
+        self.assertEqual(b.probe()["state"], 3)
+        visibility(False)
+        paused = b.wait_for_screen("game-pause", 10)  # back in front: the game stays paused
+        time.sleep(0.6)
+        b.click(b.probe()["buttons"]["resume"])
+        b.wait_for(lambda p: p["screen"] == "game" and p["state"] == 2, 10, "the game resumed")
+        self.assertEqual(paused["level"], 1)
+
     def test_reload_and_restart_keep_progress_and_settings(self):
         b = self.browser
         self.load()
