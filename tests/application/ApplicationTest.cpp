@@ -7,6 +7,7 @@
 #include "core/Matrix.h"
 #include "core/MatrixManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/scene/ApplicationListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/VisibleRect.h"
 #include "engine/system/UserDefault.h"
@@ -89,6 +90,39 @@ TEST_F(ApplicationTest, DISABLED_SecondStartOpensTheMap) {
     EXPECT_EQ(MapManager::getInstance()->getSelected()->getIndex(), 2);
     EXPECT_GT(MapManager::getInstance()->at(1)->getScores(), 0);
     EXPECT_EQ(GameManager::getInstance()->getState(), GameState::IDLE);
+}
+
+// The window losing focus is the background hook: the frame loop stops, the music pauses and a
+// game in play pauses with its popup; coming back restarts the loop and leaves the game paused.
+// On the map the same trip changes nothing in the game.
+TEST_F(ApplicationTest, BackgroundAndForegroundHooks) {
+    notFirstStart();
+    closeStores();
+    launch();
+    ASSERT_EQ(screen(), "map");
+    engine::Director* d = engine::Director::getInstance();
+    engine::ApplicationListener* hooks = d->getApplicationListener();
+    ASSERT_NE(hooks, nullptr);
+    hooks->applicationDidEnterBackground();
+    EXPECT_FALSE(d->isAnimating());
+    hooks->applicationWillEnterForeground();
+    EXPECT_TRUE(d->isAnimating());
+    EXPECT_EQ(GameManager::getInstance()->getState(), GameState::IDLE);
+
+    tapNode(levelButton(ScreenInspector::find<MapLayer>(), 1));
+    step(0.5f);
+    ASSERT_EQ(screen(), "game");
+    engine::AudioEngine::getInstance()->clearRecorded();
+    hooks->applicationDidEnterBackground();
+    EXPECT_EQ(GameManager::getInstance()->getState(), GameState::PAUSED);
+    bool paused = false;
+    for (const auto& r : engine::AudioEngine::getInstance()->recorded())
+        paused |= r.kind == engine::AudioRequest::Kind::PauseMusic;
+    EXPECT_TRUE(paused);
+    hooks->applicationWillEnterForeground();
+    step(0.5f);
+    EXPECT_EQ(screen(), "game-pause");
+    EXPECT_EQ(GameManager::getInstance()->getState(), GameState::PAUSED);
 }
 
 // The map opens on the page of the selected level: 13 on the second page, 12 on the first.
