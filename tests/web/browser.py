@@ -81,6 +81,8 @@ class Browser:
              "--remote-debugging-port=0", "--user-data-dir=" + self.profile, "--no-first-run",
              "--no-default-browser-check", "--disable-background-networking", "--disable-extensions",
              "--autoplay-policy=no-user-gesture-required", "--window-size=%d,%d" % VIEWPORT,
+             # Only the loopback servers exist for the page: no name outside resolves.
+             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
              "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 30

@@ -124,6 +124,25 @@ class PageTest(unittest.TestCase):
         game = b.wait_for(lambda p: p["screen"] == "game", 30, "the game after a touch")
         self.assertEqual(game["level"], 1)
 
+    def test_rate_opens_the_store_page_in_a_new_tab(self):
+        b = self.browser
+        self.load()
+        lobby = b.wait_for_screen("lobby", 60)
+        time.sleep(0.5)
+        b.send("Target.setDiscoverTargets", {"discover": True})
+        b.click(lobby["buttons"]["rate"])
+        deadline = time.time() + 10
+        opened = []
+        while not opened and time.time() < deadline:
+            b.pump(0.2)
+            opened = [e["params"]["targetInfo"] for e in b.events
+                      if e.get("method") in ("Target.targetCreated", "Target.targetInfoChanged")
+                      and e["params"]["targetInfo"]["type"] == "page"
+                      and e["params"]["targetInfo"]["url"].startswith("https://play.google.com/")]
+        self.assertTrue(opened, [e for e in b.events if e.get("method", "").startswith("Target.")])
+        self.assertTrue(any(line.startswith("rate: https://play.google.com/") for line in b.console), b.console)
+        self.assertEqual(b.probe()["screen"], "lobby")  # the game goes on in its own tab
+
     def test_level_won_by_clicks_at_tile_centres(self):
         b = self.browser
         self.load()
