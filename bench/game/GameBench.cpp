@@ -7,6 +7,7 @@
 //                           board built, the game screen built and entered.
 //   BM_StartLevelFromMap    the same from the level map (the old screen gone, its pictures too).
 //   BM_StartLevelFirstTime  the same when none of the screen's pictures has been decoded yet.
+//                           (the first level on a background).
 // Run with SDL_VIDEODRIVER=offscreen; the label of each run names the renderer in use.
 #include <benchmark/benchmark.h>
 
@@ -167,14 +168,21 @@ BENCHMARK(BM_StartLevelFromMap)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// The same with no picture of the screen decoded yet (the tile pictures, loaded when the game
-// starts, stay): the first level on a background.
+// The same on a background that is not decoded yet (levels alternate between two; the tile
+// pictures, loaded when the game starts, stay): the first level on a background.
 void BM_StartLevelFirstTime(benchmark::State& state) {
     GameFrame frame(false);
     Director* d = Director::getInstance();
     TextureCache* cache = TextureCache::getInstance();
+    const std::string path = MapLoader::getInstance()->getDelegate()->getPath(1);
+    int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        std::vector<int> cells;
+        for (int k = 0; k < kRows * kColumns; ++k)
+            cells.push_back((k / 2) % 20);
+        LevelFile level(++n % 2 ? "Beach.jpg" : "Garden.jpg", 600, 200, 400, kRows, kColumns, cells);
+        FileUtils::writeFileAtomically(path, level.toProtectedText());
         cache->removeAllTextures();
         loadTilePictures();
         state.ResumeTiming();
