@@ -125,6 +125,16 @@ class Browser:
         self.stop()
         self.start()
 
+    def kill_and_restart(self):
+        """Ends the browser as a crash or a killed app would (no unload, no goodbye), then starts it
+        again on the same profile."""
+        self.ws.close()
+        self.ws = None
+        self.proc.kill()
+        self.proc.wait()
+        self.proc = None
+        self.start()
+
     def close(self):
         self.stop()
         if self.own_profile:

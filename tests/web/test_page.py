@@ -196,7 +196,9 @@ class PageTest(unittest.TestCase):
         self.assertGreater(won["totalScore"], 0)
         b.wait_for(lambda p: not b.evaluate("Module.mimboStorageUnsaved()"), 10, "storage saved")
 
-        for again in (b.reload, lambda: (b.restart(), self.load())):
+        # Killed at once after the save that followed the win's frame, then reloaded, then closed
+        # and started again.
+        for again in (lambda: (b.kill_and_restart(), self.load()), b.reload, lambda: (b.restart(), self.load())):
             again()
             # A second start goes to the level map, with the stored progress and switches.
             back = b.wait_for(lambda p: p["screen"].startswith("map"), 60, "the map after a reload")
