@@ -53,6 +53,7 @@ bool MapLayer::init() {
     touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     touchListener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     touchListener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    touchListener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_,
                                                                                           this);
     return true;
@@ -264,4 +265,11 @@ void MapLayer::onTouchEnded(Touch* touch, Event*) {
         item->activate();
         item->unselected();
     }
+}
+
+void MapLayer::onTouchCancelled(Touch*, Event*) {
+    // A touch taken away (the window lost focus) lets go of the button it pressed, unactivated.
+    if (RefPtr<MapPointMenuItem> item = std::move(touchedItem_); item && item->getData())
+        item->unselected();
+    touchArmed_ = false;
 }

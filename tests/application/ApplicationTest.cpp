@@ -7,6 +7,7 @@
 #include "core/Matrix.h"
 #include "core/MatrixManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/ApplicationListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/VisibleRect.h"
@@ -164,6 +165,16 @@ TEST_F(ApplicationTest, MapSwipesAndTaps) {
     auto* hub = ScreenInspector::find<MapHubLayer>();
     ASSERT_EQ(hub->getDots().size(), 3u);
     const Vec2 mid = engine::VisibleRect::center();
+
+    // A press taken away by the window losing focus lets go of the level without starting it.
+    engine::EventDispatcher* input = engine::Director::getInstance()->getEventDispatcher();
+    MapPointMenuItem* one = levelButton(map, 1);
+    input->dispatchTouchBegan(7, ScreenInspector::centreOf(one));
+    EXPECT_TRUE(one->isSelected());
+    input->dispatchTouchCancelled(7);
+    EXPECT_FALSE(one->isSelected());
+    step(0.1f);
+    EXPECT_EQ(screen(), "map");
 
     swipe(mid, mid + Vec2(80, 0));  // back from the first page
     step(0.6f);
