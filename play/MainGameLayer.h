@@ -34,6 +34,7 @@ public:
     void onExit() override;
 
     MatrixLayer* getMatrixLayer() const { return matrixLayer_; }
+    using CommonLayer::update;  // the per-frame update(float) stays reachable beside the game's own
     void update(bool removed);
     void updatePause();
     void updateResume();

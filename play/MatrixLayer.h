@@ -44,6 +44,7 @@ public:
     void onEnter() override;
     void onExit() override;
 
+    using CommonLayer::update;  // the per-frame update(float) stays reachable beside the game's own
     void update(bool removed);
     void updateWhenEated();
     void updateWhenNotEated();

@@ -24,6 +24,7 @@ public:
     // Only a cell that holds a tile can be shown.
     void setVisible(bool visible) override;
 
+    using engine::MenuItemImage::init;
     virtual bool init(Square* square);
     // The picture follows the square's current value (after a reshuffle); no hint mark.
     virtual void reset();

@@ -14,6 +14,7 @@ class MapPointMenuItem : public engine::MenuItemImage {
 public:
     // The button of level number (1-based).
     [[nodiscard]] static engine::RefPtr<MapPointMenuItem> create(int number);
+    using engine::MenuItemImage::init;
     bool init(int number);
 
     // The level's record, or null when the level has none yet (locked). Not owned.

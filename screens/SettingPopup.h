@@ -20,6 +20,7 @@ public:
     [[nodiscard]] static engine::RefPtr<SettingPopup> create(const std::string& title,
                                                              const std::string& text,
                                                              const std::string& extra);
+    using PopupLayer::init;
     bool init(const std::string& title, const std::string& text, const std::string& extra);
 
     void addMenuItems() override;
