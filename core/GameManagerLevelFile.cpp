@@ -23,7 +23,7 @@ bool GameManager::readJsonContent(const std::string& text) {
     const auto level = LevelFile::fromJson(*json);
     if (!level)
         return false;
-    MLOG("%s", json->c_str());
+    MLOG_TRACE("%s", json->c_str());
 
     setBackgroundFile(level->getBackground());
     setTime3Star(level->getTime3Star());

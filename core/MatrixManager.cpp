@@ -278,9 +278,9 @@ std::vector<BoardPoint> MatrixManager::searchEatable(int maxPoints) {
                     if (matrix_->getValue(k, l) != v || (k == i && l == j))
                         continue;
                     if (checkCondition(i, j, k, l) && static_cast<int>(linePoints_.size()) < maxPoints) {
-                        MLOG("\n===========search==========\n");
-                        MLOG("(%d, %d) and (%d, %d)", i, j, k, l);
-                        MLOG("\n=======================\n");
+                        MLOG_TRACE("\n===========search==========\n");
+                        MLOG_TRACE("(%d, %d) and (%d, %d)", i, j, k, l);
+                        MLOG_TRACE("\n=======================\n");
                         return {{i, j}, {k, l}};
                     }
                 }
