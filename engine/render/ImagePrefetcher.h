@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,41 +11,64 @@
 #include <utility>
 #include <vector>
 
+#include "engine/system/Size.h"
+
 namespace engine {
 
 // Decodes picture files on worker threads ahead of their first use, so that start-up can read
-// the first screens' pictures while the window and the graphics context are still being made.
-// The worker only reads and decodes; textures are made on the main thread from what it left.
+// the first screens' pictures while the window and the graphics context are still being made,
+// and a level's background is ready before the level starts. The workers only read, decode and
+// shrink; textures are made on the main thread from what they left.
 class ImagePrefetcher {
 public:
     struct Decoded {
         int width = 0;
         int height = 0;
         std::vector<std::uint8_t> rgba;
+        // The file's own size: larger than width × height when the picture was shrunk.
+        int sourceWidth = 0;
+        int sourceHeight = 0;
         bool ok = false;
+    };
+    // The screen pixels a picture of the given pixel size is shown at, at most; called on a worker,
+    // so it may only use what it holds.
+    using ShownSize = std::function<Size(const Size& picturePixels)>;
+    struct Request {
+        std::string key;
+        std::string path;  // absolute
+        ShownSize shown;   // empty: kept at its own size
     };
 
     static constexpr unsigned kMaxWorkers = 4;
 
-    // Starts decoding (key, absolute path) pairs in order on worker threads of its own.
-    explicit ImagePrefetcher(std::vector<std::pair<std::string, std::string>> files);
+    // Starts decoding the requests in order on worker threads of its own.
+    explicit ImagePrefetcher(std::vector<Request> requests);
     ImagePrefetcher(const ImagePrefetcher&) = delete;
     ImagePrefetcher& operator=(const ImagePrefetcher&) = delete;
 
+    // Queues more requests behind the ones still waiting (keys asked for already are left out).
+    void add(std::vector<Request> requests);
     bool has(const std::string& key) const;
+    // Whether the picture of key is decoded and waiting to be taken.
+    bool isReady(const std::string& key) const;
     // The decoded picture of key, waiting while it is still being decoded; nullopt when key was
     // not asked for (or was taken already).
     std::optional<Decoded> take(const std::string& key);
+    // Lets go of a picture asked for and no longer wanted (decoded or not).
+    void drop(const std::string& key);
 
 private:
-    // Shared with the worker, which outlives the prefetcher if it has to (it is detached).
+    // Shared with the workers, which outlive the prefetcher if they have to (they are detached).
     struct State {
         std::mutex mutex;
         std::condition_variable ready;
         std::map<std::string, std::optional<Decoded>> pictures;  // empty optional: still to come
-        std::vector<std::pair<std::string, std::string>> queue;
-        size_t next = 0;  // the next file of the queue a worker takes
+        std::vector<Request> queue;
+        size_t next = 0;       // the next request of the queue a worker takes
+        unsigned workers = 0;  // running
     };
+    static void work(const std::shared_ptr<State>& state);
+    void startWorkers();
     std::shared_ptr<State> state_;
 };
 

@@ -55,10 +55,15 @@ void* Renderer::deviceTexture(Texture2D* texture) {
 }
 
 void Renderer::addQuad(Texture2D* texture, const Vertex corners[4]) {
-    if (runs_.empty() || runs_.back().texture != texture) {
-        runs_.push_back({texture, indices_.size(), 0});
+    const bool fullAlpha =
+        corners[0].a == 0xff && corners[1].a == 0xff && corners[2].a == 0xff && corners[3].a == 0xff;
+    // A run shares one blend mode: a fading quad of an opaque picture starts a run of its own.
+    if (runs_.empty() || runs_.back().texture != texture ||
+        (runs_.back().fullAlpha != fullAlpha && texture && texture->isOpaque())) {
+        runs_.push_back({texture, indices_.size(), 0, fullAlpha});
         ++batches_;
     }
+    runs_.back().fullAlpha = runs_.back().fullAlpha && fullAlpha;
     int base = int(vertices_.size());
     vertices_.insert(vertices_.end(), corners, corners + 4);
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
@@ -105,8 +110,13 @@ void Renderer::submit() {
     SDL_RenderClear(sdl_);
     for (const Batch& b : runs_) {
         auto* tex = static_cast<SDL_Texture*>(deviceTexture(b.texture));
-        if (!tex)
-            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        // Opaque pixels at full opacity cover what is under them: a plain copy, no blending.
+        const bool solid = b.fullAlpha && (!b.texture || b.texture->isOpaque());
+        const SDL_BlendMode mode = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (tex)
+            SDL_SetTextureBlendMode(tex, mode);
+        else
+            SDL_SetRenderDrawBlendMode(sdl_, mode);
         SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
                            int(vertices_.size()), indices_.data() + b.firstIndex, int(b.indexCount));
     }

@@ -70,6 +70,7 @@ private:
         Texture2D* texture;
         size_t firstIndex;
         size_t indexCount;
+        bool fullAlpha;  // every vertex at full opacity
     };
     void* deviceTexture(Texture2D* texture);
     std::uint64_t frameHash() const;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -81,12 +82,21 @@ RefPtr<Texture2D> Texture2D::createWithSurface(SDL_Surface* surface) {
 }
 
 RefPtr<Texture2D> Texture2D::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
+    return createWithPixels(width, height, std::move(rgba), width, height);
+}
+
+RefPtr<Texture2D> Texture2D::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba,
+                                              int sourceWidth, int sourceHeight) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4 ||
+        sourceWidth < width || sourceHeight < height)
         return nullptr;
     RefPtr<Texture2D> t(new Texture2D);
     t->width_ = width;
     t->height_ = height;
+    t->sourceWidth_ = sourceWidth;
+    t->sourceHeight_ = sourceHeight;
     t->pixels_ = std::move(rgba);
+    t->opaque_ = allOpaque(t->pixels_);
     liveTextures().insert(t.get());
     return t;
 }
@@ -99,15 +109,19 @@ Texture2D::~Texture2D() {
 
 Size Texture2D::getContentSize() const {
     float f = Director::getInstance()->getContentScaleFactor();
-    return Size(float(width_) / f, float(height_) / f);
+    return Size(float(sourceWidth_) / f, float(sourceHeight_) / f);
 }
 
 const std::vector<std::uint8_t>& Texture2D::getPixels() const {
     if (pixels_.empty() && !sourceFile_.empty()) {
         std::vector<std::uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(sourceFile_);
-        RefPtr<Texture2D> again = createWithImageData(bytes.data(), bytes.size());
-        if (again && again->width_ == width_ && again->height_ == height_)
-            pixels_ = std::move(again->pixels_);
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> again;
+        bool read = decode(bytes.data(), bytes.size(), w, h, again);
+        if (read && w == sourceWidth_ && h == sourceHeight_ && isShrunk())
+            shrink(w, h, again, width_, height_);
+        if (read && w == width_ && h == height_)
+            pixels_ = std::move(again);
         else
             MLOG_WARN("engine: cannot read %s again", sourceFile_.c_str());
     }
@@ -128,6 +142,83 @@ std::uint32_t Texture2D::pixelAt(int x, int y) const {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+void Texture2D::shrink(int& width, int& height, std::vector<std::uint8_t>& rgba, int toWidth, int toHeight) {
+    if (toWidth <= 0 || toHeight <= 0 || toWidth >= width || toHeight >= height ||
+        rgba.size() != size_t(width) * size_t(height) * 4)
+        return;
+    // Each new pixel's share of every old column (and row) it overlaps.
+    struct Span {
+        int first = 0;
+        std::vector<float> weights;
+    };
+    auto spans = [](int from, int to) {
+        std::vector<Span> out(static_cast<size_t>(to));
+        const double step = double(from) / double(to);
+        for (int i = 0; i < to; ++i) {
+            const double a = i * step, b = (i + 1) * step;
+            Span& s = out[size_t(i)];
+            s.first = int(a);
+            for (int k = s.first; k < from && k < b; ++k)
+                s.weights.push_back(float((std::min(b, double(k + 1)) - std::max(a, double(k))) / step));
+        }
+        return out;
+    };
+    const std::vector<Span> columns = spans(width, toWidth), rows = spans(height, toHeight);
+    std::vector<std::uint8_t> out(size_t(toWidth) * size_t(toHeight) * 4);
+    std::vector<float> line(size_t(toWidth) * 4), sum(size_t(toWidth) * 4);
+    for (int y = 0; y < toHeight; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.f);
+        const Span& rs = rows[size_t(y)];
+        for (size_t j = 0; j < rs.weights.size(); ++j) {
+            const std::uint8_t* src = rgba.data() + size_t(rs.first + int(j)) * size_t(width) * 4;
+            // One old row across: colours premultiplied by alpha.
+            for (int x = 0; x < toWidth; ++x) {
+                const Span& cs = columns[size_t(x)];
+                float r = 0, g = 0, b = 0, a = 0;
+                const std::uint8_t* p = src + size_t(cs.first) * 4;
+                for (size_t k = 0; k < cs.weights.size(); ++k, p += 4) {
+                    const float wa = cs.weights[k] * float(p[3]);
+                    r += wa * float(p[0]);
+                    g += wa * float(p[1]);
+                    b += wa * float(p[2]);
+                    a += wa;
+                }
+                float* l = &line[size_t(x) * 4];
+                l[0] = r, l[1] = g, l[2] = b, l[3] = a;
+            }
+            const float wr = rs.weights[j];
+            for (size_t i = 0; i < sum.size(); ++i)
+                sum[i] += wr * line[i];
+        }
+        std::uint8_t* dst = out.data() + size_t(y) * size_t(toWidth) * 4;
+        for (int x = 0; x < toWidth; ++x) {
+            const float* s = &sum[size_t(x) * 4];
+            const float a = s[3];
+            auto byte = [](float v) { return std::uint8_t(std::clamp(v + 0.5f, 0.f, 255.f)); };
+            dst[x * 4 + 0] = a > 0 ? byte(s[0] / a) : 0;
+            dst[x * 4 + 1] = a > 0 ? byte(s[1] / a) : 0;
+            dst[x * 4 + 2] = a > 0 ? byte(s[2] / a) : 0;
+            dst[x * 4 + 3] = byte(a);
+        }
+    }
+    rgba = std::move(out);
+    width = toWidth;
+    height = toHeight;
+}
+
+bool Texture2D::allOpaque(const std::vector<std::uint8_t>& rgba) {
+    // Rows at a time, so a picture with transparent corners is known at once and an opaque one
+    // costs one pass the compiler can vectorise.
+    std::uint8_t all = 0xff;
+    const size_t n = rgba.size();
+    for (size_t start = 0; start < n && all == 0xff; start += 4096) {
+        const size_t end = std::min(n, start + 4096);
+        for (size_t i = start + 3; i < end; i += 4)
+            all &= rgba[i];
+    }
+    return n > 0 && all == 0xff;
+}
+
 std::uint64_t Texture2D::nextSerial() {
     static std::atomic<std::uint64_t> serial{0};
     return ++serial;
@@ -136,9 +227,10 @@ std::uint64_t Texture2D::nextSerial() {
 bool Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
         return false;
-    width_ = width;
-    height_ = height;
+    width_ = sourceWidth_ = width;
+    height_ = sourceHeight_ = height;
     pixels_ = std::move(rgba);
+    opaque_ = allOpaque(pixels_);
     ++revision_;
     return true;
 }
@@ -149,6 +241,9 @@ bool Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgb
     for (int row = 0; row < h; ++row)
         std::memcpy(&pixels_[(size_t(y + row) * size_t(width_) + size_t(x)) * 4],
                     rgba + size_t(row) * size_t(w) * 4, size_t(w) * 4);
+    if (opaque_)
+        for (size_t i = 3; i < size_t(w) * size_t(h) * 4 && opaque_; i += 4)
+            opaque_ = rgba[i] == 0xff;
     ++revision_;
     return true;
 }

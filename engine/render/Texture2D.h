@@ -21,6 +21,14 @@ public:
     static RefPtr<Texture2D> createWithImageData(const std::uint8_t* bytes, size_t size);
     // Takes width × height RGBA pixels; null when the sizes do not match.
     static RefPtr<Texture2D> createWithPixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // The same for a picture shrunk from a file of sourceWidth × sourceHeight pixels: it keeps the
+    // file's content size, and the renderer stretches the fewer pixels over it.
+    static RefPtr<Texture2D> createWithPixels(int width, int height, std::vector<std::uint8_t> rgba,
+                                              int sourceWidth, int sourceHeight);
+    // Shrinks width × height RGBA pixels to toWidth × toHeight by averaging the area each new
+    // pixel covers (weighted by alpha, so transparent pixels lend no colour); safe on any thread.
+    // Nothing changes unless both new sides are smaller.
+    static void shrink(int& width, int& height, std::vector<std::uint8_t>& rgba, int toWidth, int toHeight);
     // Decodes PNG or JPEG bytes into RGBA pixels; safe on any thread (it makes no texture).
     static bool decode(const std::uint8_t* bytes, size_t size, int& width, int& height,
                        std::vector<std::uint8_t>& rgba);
@@ -29,9 +37,12 @@ public:
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    // Size in design units: pixels / the director's content scale factor.
+    // Size in design units: the file's pixels / the director's content scale factor.
     Size getContentSize() const;
-    Size getContentSizeInPixels() const { return Size(float(width_), float(height_)); }
+    // The file's pixels, which layout and texture rectangles count in; more than the pixels held
+    // when the picture was shrunk to the size it is shown at.
+    Size getContentSizeInPixels() const { return Size(float(sourceWidth_), float(sourceHeight_)); }
+    bool isShrunk() const { return sourceWidth_ != width_ || sourceHeight_ != height_; }
     // The pixels; a picture read from a file that has let go of them reads the file again.
     const std::vector<std::uint8_t>& getPixels() const;
     // RGBA of one pixel, (0, 0) at the top left; 0 outside.
@@ -50,6 +61,9 @@ public:
     // Lets go of the pixels when the picture has a source file; false otherwise.
     bool releasePixels();
     bool hasPixels() const { return !pixels_.empty(); }
+    // Every pixel has full alpha: drawn at full opacity it needs no blending (the rasteriser's
+    // blend path costs far more than a plain copy). Measured when the pixels are set.
+    bool isOpaque() const { return opaque_; }
 
     // Changed with every update.
     unsigned getRevision() const { return revision_; }
@@ -68,14 +82,18 @@ public:
 private:
     Texture2D() = default;
     static bool copySurface(SDL_Surface* surface, int& width, int& height, std::vector<std::uint8_t>& rgba);
+    static bool allOpaque(const std::vector<std::uint8_t>& rgba);
     ~Texture2D() override;
 
     int width_ = 0;
     int height_ = 0;
+    int sourceWidth_ = 0;
+    int sourceHeight_ = 0;
     mutable std::vector<std::uint8_t> pixels_;  // reloaded on demand from sourceFile_
     std::string sourceFile_;
     void* deviceTexture_ = nullptr;
     const void* deviceOwner_ = nullptr;
+    bool opaque_ = false;
     unsigned revision_ = 0;
     unsigned deviceRevision_ = 0;
     std::uint64_t serial_ = nextSerial();

@@ -26,7 +26,8 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
     if (prefetcher_ && prefetcher_->has(path)) {
         std::optional<ImagePrefetcher::Decoded> d = prefetcher_->take(path);
         if (d && d->ok)
-            t = Texture2D::createWithPixels(d->width, d->height, std::move(d->rgba));
+            t = Texture2D::createWithPixels(d->width, d->height, std::move(d->rgba), d->sourceWidth,
+                                            d->sourceHeight);
     }
     if (!t) {
         std::vector<std::uint8_t> bytes = files->getDataFromFile(full);
@@ -41,17 +42,20 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
     return t;
 }
 
-void TextureCache::prefetch(const std::vector<std::string>& paths) {
-    std::vector<std::pair<std::string, std::string>> files;
+void TextureCache::prefetch(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown) {
+    std::vector<ImagePrefetcher::Request> requests;
     for (const std::string& path : paths) {
         if (path.empty() || textures_.count(path))
             continue;
         std::string full = FileUtils::getInstance()->fullPathForFilename(path);
         if (!full.empty())
-            files.emplace_back(path, full);
+            requests.push_back({path, full, shown});
     }
-    // Pictures a finished prefetch left untaken are decoded again by addImage when asked for.
-    prefetcher_ = std::make_unique<ImagePrefetcher>(std::move(files));
+    // Pictures a prefetch left untaken are decoded again by addImage when asked for.
+    if (prefetcher_)
+        prefetcher_->add(std::move(requests));
+    else
+        prefetcher_ = std::make_unique<ImagePrefetcher>(std::move(requests));
 }
 
 size_t TextureCache::removeUnusedTextures() {

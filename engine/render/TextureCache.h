@@ -50,9 +50,21 @@ public:
     // These pictures stay cached when no screen uses them (pictures a rare moment needs at once).
     void keep(const std::vector<std::string>& paths) { kept_.insert(paths.begin(), paths.end()); }
 
-    // Starts decoding these pictures (names as addImage takes them, looked up now) on a worker
-    // thread; addImage then takes each from there, waiting for it if it is not ready yet.
-    void prefetch(const std::vector<std::string>& paths);
+    // Starts decoding these pictures (names as addImage takes them, looked up now) on worker
+    // threads, behind any still waiting; addImage then takes each from there, waiting for it if
+    // it is not ready yet. Pictures cached or asked for already are left out.
+    void prefetch(const std::vector<std::string>& paths) { prefetch(paths, nullptr); }
+    // The same for pictures never shown larger than shown says: each is shrunk on the worker to
+    // the pixels it is shown at (never fewer), which costs the rasteriser less at every frame.
+    void prefetch(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown);
+    // A picture asked for ahead and not yet taken: decoded and waiting (ready) or still to come.
+    bool isPrefetched(const std::string& path) const { return prefetcher_ && prefetcher_->has(path); }
+    bool isPrefetchReady(const std::string& path) const { return prefetcher_ && prefetcher_->isReady(path); }
+    // Lets go of a picture asked for ahead that is no longer wanted.
+    void dropPrefetched(const std::string& path) {
+        if (prefetcher_)
+            prefetcher_->drop(path);
+    }
 
 private:
     TextureCache() = default;

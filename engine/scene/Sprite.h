@@ -47,7 +47,9 @@ public:
         if (placeholder_)  // the whole checker stands for the picture
             return {Vec2(part.getMinX(), 1 - part.getMinY()), Vec2(part.getMaxX(), 1 - part.getMaxY())};
         float f = Director::getInstance()->getContentScaleFactor();
-        float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
+        // In the file's pixels: a shrunk picture's texture coordinates are the same fractions.
+        const Size source = texture_->getContentSizeInPixels();
+        float tw = source.width, th = source.height;
         // Node space runs upwards, texture rows downwards.
         // Clamped: a picture whose pixel size does not divide by the factor comes back a hair past 1
         // (57 px at 3.406 gives 1.0000001), and SDL refuses a whole batch with such a coordinate.

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -134,6 +135,45 @@ TEST_F(RenderTest, TintOpacityAndCascadeToChildren) {
     EXPECT_NEAR(channel(blend, 0), 128, 3);
     EXPECT_NEAR(channel(blend, 2), 127, 3);
     EXPECT_EQ(pixel(200, 1334 - 200), kBlue);
+}
+
+TEST_F(RenderTest, OpaquePicturesAtFullOpacityAreCopiedAndTheRestStillBlends) {
+    Renderer& r = Director::getInstance()->getView()->getRenderer();
+    auto opaque = Sprite::create("white.png");
+    opaque->setPosition(100, 300);
+    scene->addChild(opaque);
+    // Half transparent on its right: the blue under it must show through there.
+    std::vector<std::uint8_t> px(size_t(20) * 20 * 4, 255);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            px[(size_t(y) * 20 + size_t(x)) * 4 + 3] = 0;
+    auto holed = Sprite::createWithTexture(Texture2D::createWithPixels(20, 20, std::move(px)));
+    holed->setScale(10);
+    holed->setPosition(250, 500);
+    scene->addChild(holed);
+    auto veil = LayerColor::create(Color4B(255, 0, 0, 128), 50, 50);
+    veil->setPosition(300, 50);
+    scene->addChild(veil);
+    frame();
+    EXPECT_TRUE(opaque->getTexture()->isOpaque());
+    EXPECT_FALSE(holed->getTexture()->isOpaque());
+    SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+    auto* device = static_cast<SDL_Texture*>(opaque->getTexture()->deviceTexture(&r));
+    ASSERT_NE(device, nullptr);
+    SDL_GetTextureBlendMode(device, &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_NONE);
+    EXPECT_EQ(pixel(200, 1334 - 600), 0xffffffffu);
+    EXPECT_EQ(pixel(400, 1334 - 1000), 0xffffffffu);  // the holed picture's opaque half
+    EXPECT_EQ(pixel(560, 1334 - 1000), kBlue);        // and its transparent half
+    std::uint32_t veiled = pixel(650, 1334 - 150);
+    EXPECT_NEAR(channel(veiled, 0), 128, 3);
+    EXPECT_NEAR(channel(veiled, 2), 127, 3);
+    // The same opaque picture fading is blended again.
+    opaque->setOpacity(128);
+    frame();
+    std::uint32_t faded = pixel(200, 1334 - 600);
+    EXPECT_NEAR(channel(faded, 0), 128, 3);
+    EXPECT_NEAR(channel(faded, 2), 255, 3);
 }
 
 TEST_F(RenderTest, BarProgressDrawsItsShareFromTheMidpoint) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "TestImages.h"
 #include "engine/render/TextureCache.h"
@@ -163,6 +164,82 @@ TEST(TextureTest, PrefetchedPicturesAreThePicturesOfTheFiles) {
     EXPECT_TRUE(log.contains("image not readable: bad.png"));
     cache->removeAllTextures();
     enginetest::removeTree(dir);
+}
+
+// A second prefetch joins the first (it used to replace it, and the first one's pictures were
+// decoded again on the main thread); a picture asked for with the size it is shown at comes
+// shrunk to it, keeping its content size, and reads back at that size from its file.
+TEST(TextureTest, PrefetchesAddUpAndShrinkPicturesToTheSizeShown) {
+    std::string dir = enginetest::makeTempDir();
+    auto a = enginetest::makePng(6, 3, 0x102030ff);
+    auto big = enginetest::makeSplitPng(200, 100, 0xff0000ff, 0x00ff00ff);
+    FileUtils::writeFileAtomically(dir + "a.png", a.data(), a.size());
+    FileUtils::writeFileAtomically(dir + "big.png", big.data(), big.size());
+    FileUtils::getInstance()->setAssetRoot(dir);
+    FileUtils::getInstance()->setSearchPaths({});
+    auto* cache = TextureCache::getInstance();
+    cache->removeAllTextures();
+    cache->prefetch({"a.png"});
+    cache->prefetch({"big.png"}, [](const Size& px) { return Size(px.width / 4, px.height / 4); });
+    EXPECT_TRUE(cache->isPrefetched("a.png"));
+    EXPECT_TRUE(cache->isPrefetched("big.png"));
+    ASSERT_TRUE(cache->addImage("a.png"));
+    auto t = cache->addImage("big.png");
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(cache->isPrefetched("big.png"));  // taken
+    EXPECT_EQ(t->getPixelsWide(), 50);
+    EXPECT_EQ(t->getPixelsHigh(), 25);
+    EXPECT_TRUE(t->isShrunk());
+    EXPECT_EQ(t->getContentSizeInPixels().width, 200);
+    const Size units = t->getContentSize();
+    EXPECT_FLOAT_EQ(units.width, 200 / Director::getInstance()->getContentScaleFactor());
+    EXPECT_EQ(t->pixelAt(5, 12), 0xff0000ffu);
+    EXPECT_EQ(t->pixelAt(45, 12), 0x00ff00ffu);
+    EXPECT_TRUE(t->releasePixels());
+    EXPECT_EQ(t->getPixels().size(), size_t(50 * 25 * 4));  // read again and shrunk again
+    EXPECT_EQ(t->pixelAt(45, 12), 0x00ff00ffu);
+    // A picture shown at nearly its own size is kept whole.
+    cache->removeAllTextures();
+    cache->prefetch({"big.png"}, [](const Size& px) { return Size(px.width * 0.95f, px.height * 0.95f); });
+    EXPECT_EQ(cache->addImage("big.png")->getPixelsWide(), 200);
+    cache->removeAllTextures();
+    enginetest::removeTree(dir);
+}
+
+// Each new pixel is the average of the area it covers; transparent pixels lend no colour, only
+// their share of the alpha.
+TEST(TextureTest, ShrinkingAveragesTheAreaCoveredWeightedByAlpha) {
+    int w = 4, h = 2;
+    // Left half: opaque white and transparent black in turn; right half: opaque red.
+    std::vector<std::uint8_t> px = {
+        255, 255, 255, 255, 0,   0,   0,   0,   255, 0, 0, 255, 255, 0, 0, 255,
+        0,   0,   0,   0,   255, 255, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255,
+    };
+    Texture2D::shrink(w, h, px, 2, 1);
+    ASSERT_EQ(w, 2);
+    ASSERT_EQ(h, 1);
+    ASSERT_EQ(px.size(), 8u);
+    EXPECT_EQ(px[0], 255);  // white, not grey
+    EXPECT_EQ(px[1], 255);
+    EXPECT_NEAR(px[3], 128, 1);
+    EXPECT_EQ(px[4], 255);
+    EXPECT_EQ(px[5], 0);
+    EXPECT_EQ(px[7], 255);
+    // Uneven ratios cover every old pixel exactly once: a flat colour stays flat.
+    int fw = 7, fh = 5;
+    std::vector<std::uint8_t> flat(size_t(fw) * fh * 4);
+    for (size_t i = 0; i < flat.size(); i += 4)
+        flat[i] = 40, flat[i + 1] = 80, flat[i + 2] = 120, flat[i + 3] = 255;
+    Texture2D::shrink(fw, fh, flat, 3, 2);
+    for (size_t i = 0; i < flat.size(); i += 4) {
+        EXPECT_EQ(flat[i], 40);
+        EXPECT_EQ(flat[i + 2], 120);
+        EXPECT_EQ(flat[i + 3], 255);
+    }
+    // Not smaller on both sides: nothing changes.
+    Texture2D::shrink(fw, fh, flat, 3, 3);
+    EXPECT_EQ(fw, 3);
+    EXPECT_EQ(fh, 2);
 }
 
 }  // namespace
