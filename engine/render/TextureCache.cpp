@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
 
@@ -71,7 +73,25 @@ size_t TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+    logBytes();
     return removed;
+}
+
+void TextureCache::logBytes() const {
+    // What the cached pictures weigh on the GPU (on a software driver, in the process's own
+    // memory), largest first.
+    std::vector<std::pair<size_t, const std::string*>> sizes;
+    size_t total = 0;
+    for (const auto& [key, texture] : textures_) {
+        size_t bytes = size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
+        total += bytes;
+        sizes.emplace_back(bytes, &key);
+    }
+    std::sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string largest;
+    for (size_t i = 0; i < sizes.size() && i < 8; ++i)
+        largest += " " + *sizes[i].second + "=" + std::to_string(sizes[i].first / 1024) + "k";
+    MLOG_TRACE("engine: texture cache: %zu pictures, %zu kB:%s", sizes.size(), total / 1024, largest.c_str());
 }
 
 RefPtr<Texture2D> TextureCache::addImageFromMemory(const std::string& key, const std::uint8_t* bytes,

@@ -68,6 +68,8 @@ public:
 
 private:
     TextureCache() = default;
+    // One trace line: the cache's pictures in bytes of pixels, the largest by name.
+    void logBytes() const;
     std::unique_ptr<ImagePrefetcher> prefetcher_;
     std::unordered_set<std::string> kept_;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
