@@ -1,12 +1,14 @@
 #include "core/CommonController.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "BuildSettings.h"
 #include "core/GameManager.h"
 #include "core/MatrixController.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
 #include "screens/Defines.h"
 #include "screens/LobbyLayer.h"
@@ -17,9 +19,11 @@
 #include "services/SoundManager.h"
 #include "services/User.h"
 #include "storage/ImageDecypt.h"
+#include "storage/LevelFile.h"
 #include "storage/MapLoader.h"
 #include "storage/MapManager.h"
 #include "storage/MapPoint.h"
+#include "widgets/CommonLayer.h"
 
 CommonController* CommonController::getInstance() {
     static CommonController* instance = new CommonController();
@@ -112,7 +116,7 @@ void CommonController::onMapPointLoaded(const std::string& path) {
     } else if (read) {
         // The selected level, read at start: the player will most likely play it next, and its
         // background is the largest picture to decode.
-        engine::TextureCache::getInstance()->prefetch({game->getBackgroundFile()});
+        prefetchBackground(game->getBackgroundFile());
     }
 }
 
@@ -123,6 +127,7 @@ void CommonController::startSelectedLevel(MapPoint* previous) {
     MapLoader::getInstance()->load();
     starting_ = false;
     if (levelRead_) {
+        dropBackgroundsAheadBut(GameManager::getInstance()->getBackgroundFile());
         MatrixController::getInstance()->newGame();
         return;
     }
@@ -136,6 +141,42 @@ void CommonController::startSelectedLevel(MapPoint* previous) {
     GameManager* game = GameManager::getInstance();
     if (game->getState() == GameState::STARTING)
         game->setState(GameState::IDLE);
+}
+
+void CommonController::onMapPointPressed(MapPoint* point) {
+    if (point)
+        prefetchLevelBackground(point->getIndex());
+}
+
+void CommonController::prefetchLevelBackground(int n) {
+    MapManager* maps = MapManager::getInstance();
+    if (n < 1 || n > maps->getNumberOfLevels())
+        return;
+    const std::string path = MapLoader::getInstance()->getDelegate()->existingPath(n);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(path))
+        return;
+    // Only the picture's name is wanted: the level itself is read again when it starts.
+    const std::optional<std::string> json = LevelFile::decodeText(files->getStringFromFile(path));
+    const std::optional<LevelFile> level = json ? LevelFile::fromJson(*json) : std::nullopt;
+    if (level)
+        prefetchBackground(level->getBackground());
+}
+
+void CommonController::prefetchBackground(const std::string& picture) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    if (picture.empty() || cache->hasTexture(picture) || cache->isPrefetched(picture))
+        return;
+    cache->prefetch({picture}, CommonLayer::backgroundShownSize());
+    backgroundsAhead_.insert(picture);
+}
+
+void CommonController::dropBackgroundsAheadBut(const std::string& picture) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    for (const std::string& ahead : backgroundsAhead_)
+        if (ahead != picture)
+            cache->dropPrefetched(ahead);
+    backgroundsAhead_.clear();
 }
 
 void CommonController::listenToLevelFiles() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "engine/system/Subscription.h"
@@ -27,6 +28,13 @@ public:
     void onNextSelected();
     void onMenuSelected();
 
+    // A level's button is pressed on the map: its background is decoded ahead, so that the start
+    // when the finger lifts does not decode it in a frame.
+    void onMapPointPressed(MapPoint* point);
+    // Decodes the background of level n ahead (read from its level file), shrunk to the size it is
+    // shown at; nothing when the level cannot be read or its picture is decoded already.
+    void prefetchLevelBackground(int n);
+
     void onConfigLoaded(bool changed) override;
     void onMapPointLoaded(const std::string& path) override;
 
@@ -45,7 +53,13 @@ private:
     // Registers for the selected level's file with the level file source of the moment.
     void listenToLevelFiles();
 
+    // Asks for a background ahead (shrunk to the size it is shown at) and remembers it.
+    void prefetchBackground(const std::string& picture);
+    // Lets go of the backgrounds asked for ahead that the level being started does not show.
+    void dropBackgroundsAheadBut(const std::string& picture);
+
     engine::Subscription levelFiles_;
+    std::set<std::string> backgroundsAhead_;
     // A start is waiting for the selected level's file; levelRead_ says whether it was read.
     bool starting_ = false;
     bool levelRead_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/CommonController.h"
 #include "core/GameManager.h"
 #include "core/Matrix.h"
 #include "core/MatrixManager.h"
@@ -12,6 +13,8 @@
 #include "engine/scene/Sprite.h"
 #include "play/MainGameLayer.h"
 #include "services/User.h"
+#include "storage/MapManager.h"
+#include "storage/MapPoint.h"
 
 MatrixController* MatrixController::getInstance() {
     static MatrixController* instance = new MatrixController();
@@ -64,6 +67,9 @@ void MatrixController::onItemSelected(Square* square) {
         gameView_->update(removed);
     rules->unselected();
     if (rules->isFinish()) {
+        // The won popup offers the next level: its background is decoded while the popup plays.
+        if (MapPoint* played = MapManager::getInstance()->getSelected())
+            CommonController::getInstance()->prefetchLevelBackground(played->getIndex() + 1);
         if (gameView_)
             gameView_->updateWhenWon();
         return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/CommonController.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
@@ -220,8 +221,10 @@ bool MapLayer::onTouchBegan(Touch* touch, Event*) {
     pagePrepared_ = false;
     touchArmed_ = true;
     touchedItem_ = RefPtr<MapPointMenuItem>(getSelectedMapPoint(touch->getLocation()));
-    if (touchedItem_ && touchedItem_->getData())
+    if (touchedItem_ && touchedItem_->getData()) {
         touchedItem_->selected();
+        CommonController::getInstance()->onMapPointPressed(touchedItem_->getData());
+    }
     return true;
 }
 

@@ -26,13 +26,13 @@ public:
     std::string getPath(int n) const;
     // The shipped file of level n among the assets: "data/map_<n>.data".
     static std::string getShippedPath(int n);
+    // The downloaded copy of level n when it exists, else the shipped file.
+    std::string existingPath(int n) const;
 
     void onTransferSuccess(const std::vector<std::uint8_t>& bytes) override;
     void onTransferFailed(const std::string& message) override;
 
 private:
-    // The downloaded copy of level n when it exists, else the shipped file.
-    std::string existingPath(int n) const;
     void deliver(const std::string& path);
 
     engine::ListenerList<Listener> listeners_;

@@ -40,9 +40,11 @@ void CommonLayer::addBackground() {
     addChild(sprite);
     backgroundSprite_ = sprite.get();
 
+    sprite->setScale(backgroundScale(engine::VisibleRect::size(), sprite->getContentSize()));
+}
+
+float CommonLayer::backgroundScale(const engine::Size& visible, const engine::Size& picture) {
     // Width decides first; the other dimension is not looked at once it has.
-    const engine::Size visible = engine::VisibleRect::size();
-    const engine::Size picture = sprite->getContentSize();
     float scale = 1;
     if (picture.width <= 0 || picture.height <= 0)
         scale = 1;  // a missing picture: an empty sprite, nothing to scale
@@ -50,7 +52,18 @@ void CommonLayer::addBackground() {
         scale = (visible.width + 1) / picture.width;
     else if (visible.height > picture.height)
         scale = (visible.height + 1) / picture.height;
-    sprite->setScale(scale);
+    return scale;
+}
+
+engine::ImagePrefetcher::ShownSize CommonLayer::backgroundShownSize() {
+    engine::Director* d = engine::Director::getInstance();
+    const engine::Size visible = engine::VisibleRect::size();
+    const float factor = d->getContentScaleFactor(), frameScale = d->getFrameScale();
+    return [visible, factor, frameScale](const engine::Size& pixels) {
+        const engine::Size units(pixels.width / factor, pixels.height / factor);
+        const float s = backgroundScale(visible, units) * frameScale;
+        return engine::Size(units.width * s, units.height * s);
+    };
 }
 
 void CommonLayer::addMenus() {

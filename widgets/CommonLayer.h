@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/ImagePrefetcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
@@ -38,6 +39,11 @@ public:
     // The background picture centred on the visible area and scaled up to cover its width (or,
     // when the width already fits, its height).
     virtual void addBackground();
+    // The scale addBackground gives a picture of this size (design units) on a visible area.
+    static float backgroundScale(const engine::Size& visible, const engine::Size& picture);
+    // The screen pixels a background picture of a given pixel size is shown at on this frame, for
+    // decoding it at that size ahead (the values it needs are taken now: it runs on a worker).
+    static engine::ImagePrefetcher::ShownSize backgroundShownSize();
 
     // A listener that uses these claims every touch.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

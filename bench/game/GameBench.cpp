@@ -8,13 +8,19 @@
 //   BM_StartLevelFromMap    the same from the level map (the old screen gone, its pictures too).
 //   BM_StartLevelFirstTime  the same when none of the screen's pictures has been decoded yet.
 //                           (the first level on a background).
+//   BM_LevelStartWorstFrame the longest whole frame of such a start from the map, the level's
+//                           button held for a number of frames before it is let go.
 // Run with SDL_VIDEODRIVER=offscreen; the label of each run names the renderer in use.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CommonController.h"
@@ -34,6 +40,7 @@
 #include "storage/LevelFile.h"
 #include "storage/MapLoader.h"
 #include "storage/MapManager.h"
+#include "storage/MapPoint.h"
 
 using namespace engine;
 
@@ -76,6 +83,8 @@ struct GameFrame {
         FileUtils::writeFileAtomically(path, level.toProtectedText());
         User::getInstance()->saveHints(3);
         MapManager::getInstance()->setSelected(MapManager::getInstance()->at(1));
+        // As at start, the selected level's background is decoded ahead (at the size it is shown).
+        CommonController::getInstance()->prefetchLevelBackground(1);
         CommonController::getInstance()->onMapPointSelected(MapManager::getInstance()->at(1));
         d->tick(1.0f / 60);
     }
@@ -197,6 +206,71 @@ BENCHMARK(BM_StartLevelFirstTime)
     ->Iterations(10)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+
+// The longest frame of a level start from the map on a background not decoded yet (the game
+// screen's other pictures are, as in the game), whole frames
+// on the offscreen path: the level's button pressed (its background is then decoded ahead), held
+// for range(0) frames at 60 a second (0: pressed and let go within one frame), let go (the level
+// starts), and a few frames of the new screen.
+void BM_LevelStartWorstFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    GameFrame frame(true);
+    Director* d = Director::getInstance();
+    View* v = d->getView();
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string path = MapLoader::getInstance()->getDelegate()->getPath(1);
+    double worst = 0, startFrames = 0;
+    int n = 0;
+    auto timed = [&](const std::function<void()>& before) {
+        Clock::time_point t0 = Clock::now();
+        if (before)
+            before();
+        d->mainLoop(1.0f / 60);
+        v->finish();
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        worst = std::max(worst, ms);
+        // Frames at 60 a second, as the display would pace them.
+        std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+        return ms;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<int> cells;
+        for (int k = 0; k < kRows * kColumns; ++k)
+            cells.push_back((k / 2) % 20);
+        LevelFile level(++n % 2 ? "Beach.jpg" : "Garden.jpg", 600, 200, 400, kRows, kColumns, cells);
+        FileUtils::writeFileAtomically(path, level.toProtectedText());
+        CommonController::getInstance()->showMap();
+        d->mainLoop(0);
+        // Only the backgrounds are new: the game screen's own pictures stay cached in the game.
+        cache->removeTextureForKey("Beach.jpg");
+        cache->removeTextureForKey("Garden.jpg");
+        GameManager::getInstance()->setState(GameState::IDLE);
+        d->mainLoop(0);
+        v->finish();
+        state.ResumeTiming();
+        MapPoint* point = MapManager::getInstance()->at(1);
+        timed([point] { CommonController::getInstance()->onMapPointPressed(point); });
+        for (int i = 0; i < state.range(0); ++i)
+            timed(nullptr);
+        startFrames += timed([point] {
+            GameManager::getInstance()->setState(GameState::STARTING);
+            CommonController::getInstance()->onMapPointSelected(point);
+        });
+        for (int i = 0; i < 3; ++i)
+            timed([] { GameManager::getInstance()->setTime(600); });
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["start_frame_ms"] = startFrames / double(state.iterations());
+    state.counters["budget_ms"] = 50;
+    state.SetLabel(frame.label());
+}
+BENCHMARK(BM_LevelStartWorstFrame)
+    ->Arg(0)
+    ->Arg(6)
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

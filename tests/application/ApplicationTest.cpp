@@ -8,9 +8,12 @@
 #include "core/MatrixManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/ApplicationListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/VisibleRect.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/UserDefault.h"
 #include "play/MainGameLayer.h"
 #include "screens/HelpPopup.h"
@@ -21,6 +24,7 @@
 #include "screens/WonPopup.h"
 #include "services/SoundManager.h"
 #include "services/User.h"
+#include "storage/LevelFile.h"
 #include "storage/MapLoader.h"
 #include "storage/MapManager.h"
 #include "tests/application/AppTestEnv.h"
@@ -147,6 +151,54 @@ TEST_F(ApplicationTest, SecondStartOpensTheMapOnTheSelectedLevelsPage) {
     engine::Director::getInstance()->replaceScene(MapLayer::createScene());
     step(0.1f);
     EXPECT_EQ(ScreenInspector::find<MapLayer>()->getCurrentPage(), 0);
+}
+
+// Pressing a level's button decodes its background ahead, so the start when the finger lifts does
+// not decode it in a frame; the level then shows it shrunk to the pixels the screen shows it at
+// (never fewer), in the place and at the size of the whole picture.
+TEST_F(ApplicationTest, ALevelsBackgroundIsDecodedAheadWhileItsButtonIsPressed) {
+    notFirstStart();
+    openLevels(2, 1);
+    closeStores();
+    launch();
+    ASSERT_EQ(screen(), "map");
+    const std::string path = MapLoader::getInstance()->getDelegate()->existingPath(2);
+    auto json = LevelFile::decodeText(engine::FileUtils::getInstance()->getStringFromFile(path));
+    ASSERT_TRUE(json);
+    auto level = LevelFile::fromJson(*json);
+    ASSERT_TRUE(level);
+    const std::string background = level->getBackground();
+    auto* cache = engine::TextureCache::getInstance();
+    // Whatever start-up decoded ahead (the selected level may share the picture) is let go first.
+    cache->dropPrefetched(background);
+    cache->removeTextureForKey(background);
+
+    MapPointMenuItem* two = levelButton(ScreenInspector::find<MapLayer>(), 2);
+    ASSERT_NE(two, nullptr);
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    const Vec2 at = ScreenInspector::centreOf(two);
+    events->dispatchTouchBegan(0, at);
+    EXPECT_TRUE(cache->isPrefetched(background));
+    step(1.f / 60);
+    events->dispatchTouchEnded(0, at);
+    step(1.f / 60);
+    ASSERT_EQ(screen(), "game");
+    auto* game = ScreenInspector::find<MainGameLayer>();
+    ASSERT_NE(game, nullptr);
+    engine::Sprite* sprite = game->getBackGroundSprite();
+    engine::Texture2D* picture = sprite->getTexture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(cache->isPrefetched(background));  // taken
+    const float shownWidth = sprite->getContentSize().width * sprite->getScaleX() *
+                             engine::Director::getInstance()->getFrameScale();
+    EXPECT_TRUE(picture->isShrunk());
+    EXPECT_GE(float(picture->getPixelsWide()), shownWidth);
+    EXPECT_LT(float(picture->getPixelsWide()), shownWidth + 4);
+    EXPECT_FLOAT_EQ(
+        picture->getContentSize().width,
+        picture->getContentSizeInPixels().width / engine::Director::getInstance()->getContentScaleFactor());
+    // Covering the visible width, as the whole picture does.
+    EXPECT_GE(sprite->getBoundingBox().size.width, engine::VisibleRect::size().width);
 }
 
 // Thirty levels make three pages; swipes past either end do nothing, a short drag slides back, a
