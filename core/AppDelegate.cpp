@@ -1,5 +1,6 @@
 #include "core/AppDelegate.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,14 @@ void AppDelegate::prepare(const engine::Size& framePixels) {
         first.push_back(*p);
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     cache->keep(wonPopup);
+    // The won popup's sparkles are stretched (or shrunk) to the visible width whatever their own
+    // size, so they are decoded at that width: the picture is kept for the whole run.
+    const float shownWidth = Director::getInstance()->getFrameSize().width;
+    cache->prefetch({id.wonRandomStar}, [shownWidth](const engine::Size& pixels) {
+        return pixels.width > 0 ? engine::Size(shownWidth, pixels.height * shownWidth / pixels.width)
+                                : pixels;
+    });
+    first.erase(std::find(first.begin(), first.end(), id.wonRandomStar));
     cache->prefetch(first);
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/ScreenInspector.h"
+#include "core/AppDelegate.h"
 #include "core/GameManager.h"
 #include "core/Matrix.h"
 #include "core/MatrixManager.h"
@@ -16,6 +17,7 @@
 #include "engine/system/FileUtils.h"
 #include "engine/system/UserDefault.h"
 #include "play/MainGameLayer.h"
+#include "screens/Defines.h"
 #include "screens/HelpPopup.h"
 #include "screens/LobbyLayer.h"
 #include "screens/MapHubLayer.h"
@@ -199,6 +201,33 @@ TEST_F(ApplicationTest, ALevelsBackgroundIsDecodedAheadWhileItsButtonIsPressed) 
         picture->getContentSizeInPixels().width / engine::Director::getInstance()->getContentScaleFactor());
     // Covering the visible width, as the whole picture does.
     EXPECT_GE(sprite->getBoundingBox().size.width, engine::VisibleRect::size().width);
+}
+
+// Start-up decodes the won popup's sparkles ahead at the width the popup stretches them to: the
+// picture stays cached for the whole run.
+TEST_F(ApplicationTest, TheWonPopupsSparklesAreDecodedAtTheWidthTheyAreShown) {
+    notFirstStart();
+    closeStores();
+    const engine::Size frame(750, 1334);
+    AppDelegate::prepare(frame);
+    launch();
+    ASSERT_EQ(screen(), "map");
+    engine::RefPtr<engine::Texture2D> sparkles =
+        engine::TextureCache::getInstance()->getTextureForKey(Defines::id.wonRandomStar);
+    ASSERT_TRUE(sparkles);  // start-up's won popup came and went; its pictures are kept
+    EXPECT_TRUE(sparkles->isShrunk());
+    EXPECT_GE(float(sparkles->getPixelsWide()), frame.width);
+    EXPECT_LT(float(sparkles->getPixelsWide()), frame.width + 2);
+
+    // The popup still stretches them over the visible width.
+    engine::RefPtr<WonPopup> popup = WonPopup::create("", "", "");
+    const engine::Sprite* shown = nullptr;
+    for (const auto& child : popup->getChildren())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
+            sprite && sprite->getTexture() == sparkles.get())
+            shown = sprite;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NEAR(shown->getBoundingBox().size.width, engine::VisibleRect::size().width, 1);
 }
 
 // Thirty levels make three pages; swipes past either end do nothing, a short drag slides back, a
