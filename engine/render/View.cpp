@@ -194,7 +194,8 @@ void View::draw(Scene* scene) {
 
 void View::render(Scene* scene) {
     draw(scene);
-    if (!sdlRenderer_)
+    // Nothing moved: the frame on show is still right, and the rasteriser rests.
+    if (!sdlRenderer_ || renderer_->frameUnchanged())
         return;
     // A window shows the frame. An offscreen frame stays in the back buffer for read-back and is
     // waited for instead: without a swap nothing holds the GL driver back, and frames drawn
@@ -224,8 +225,10 @@ bool View::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) 
     if (!sdlRenderer_)
         return false;
     // A window's last frame has been presented; draw it again into the back buffer.
-    if (!offscreen_)
+    if (!offscreen_) {
+        renderer_->invalidate();
         draw(Director::getInstance()->getRunningScene());
+    }
     SDL_RenderFlush(sdlRenderer_);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0)
@@ -323,6 +326,10 @@ void View::pollEvents() {
                 Director::getInstance()->end();
                 break;
             case SDL_WINDOWEVENT:
+                // The window system may have lost what was shown: the next frame is drawn anew.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    renderer_->invalidate();
 #ifdef __EMSCRIPTEN__
                 // In a page, focus comes and goes with clicks beside the canvas; the page being
                 // hidden (another tab, the phone's home screen) is what sends the game away.
