@@ -327,7 +327,8 @@ void View::pollEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 // The window system may have lost what was shown: the next frame is drawn anew.
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
                     renderer_->invalidate();
 #ifdef __EMSCRIPTEN__
