@@ -6,30 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "BuildSettings.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
+#include "services/AnalyticsLine.h"
 
 extern char** environ;
 
 namespace {
-
-std::int64_t nowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-void putString(rapidjson::Writer<rapidjson::StringBuffer>& w, const char* key, const std::string& value) {
-    w.Key(key);
-    w.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
-}
 
 // The program a name stands for: a name with a '/' as it is, else the first executable of that name
 // in PATH. Empty when there is none.
@@ -126,32 +113,12 @@ std::optional<std::string> DesktopHostBridge::getGameVersion() {
 }
 
 void DesktopHostBridge::sendScreenView(const std::string& name) {
-    rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-    w.StartObject();
-    w.Key("time");
-    w.Int64(nowMs());
-    putString(w, "type", "screenview");
-    putString(w, "name", name);
-    w.EndObject();
-    appendLine(buf.GetString());
+    appendLine(AnalyticsLine::screenView(name));
 }
 
 void DesktopHostBridge::sendEvent(const std::string& category, const std::string& action,
                                   const std::string& label, std::int64_t value) {
-    rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-    w.StartObject();
-    w.Key("time");
-    w.Int64(nowMs());
-    putString(w, "type", "event");
-    putString(w, "category", category);
-    putString(w, "action", action);
-    putString(w, "label", label);
-    w.Key("value");
-    w.Int64(value);
-    w.EndObject();
-    appendLine(buf.GetString());
+    appendLine(AnalyticsLine::event(category, action, label, value));
 }
 
 void DesktopHostBridge::appendLine(const std::string& json) {

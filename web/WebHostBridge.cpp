@@ -2,12 +2,9 @@
 
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
-#include <chrono>
 
 #include "BuildSettings.h"
+#include "services/AnalyticsLine.h"
 
 // The page may not be allowed to open a tab without a click in progress; the game goes on either way.
 // clang-format off
@@ -23,18 +20,8 @@ EM_JS(void, mimbo_console_line, (const char* text), { console.log(UTF8ToString(t
 // clang-format on
 
 namespace {
-std::int64_t nowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-void putString(rapidjson::Writer<rapidjson::StringBuffer>& w, const char* key, const std::string& value) {
-    w.Key(key);
-    w.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
-}
-
-void writeLine(const rapidjson::StringBuffer& json) {
-    mimbo_console_line((std::string("analytics: ") + json.GetString()).c_str());
+void writeLine(const std::string& json) {
+    mimbo_console_line(("analytics: " + json).c_str());
 }
 }  // namespace
 
@@ -50,30 +37,10 @@ std::optional<std::string> WebHostBridge::getGameVersion() {
 }
 
 void WebHostBridge::sendScreenView(const std::string& name) {
-    rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-    w.StartObject();
-    w.Key("time");
-    w.Int64(nowMs());
-    putString(w, "type", "screenview");
-    putString(w, "name", name);
-    w.EndObject();
-    writeLine(buf);
+    writeLine(AnalyticsLine::screenView(name));
 }
 
 void WebHostBridge::sendEvent(const std::string& category, const std::string& action,
                               const std::string& label, std::int64_t value) {
-    rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-    w.StartObject();
-    w.Key("time");
-    w.Int64(nowMs());
-    putString(w, "type", "event");
-    putString(w, "category", category);
-    putString(w, "action", action);
-    putString(w, "label", label);
-    w.Key("value");
-    w.Int64(value);
-    w.EndObject();
-    writeLine(buf);
+    writeLine(AnalyticsLine::event(category, action, label, value));
 }
