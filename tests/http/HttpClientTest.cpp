@@ -206,6 +206,8 @@ TEST(HttpClient, ADroppedHandleDropsTheAnswerAndAbortsItsTransfer) {
     }
     EXPECT_EQ(next, "answer of /after");
     EXPECT_EQ(calls, 0);
+    // The server's side of the aborted connection may notice the client leave after the next answer.
+    EXPECT_TRUE(server.waitForFinished(2, 10s));
     EXPECT_EQ(server.abandonedPaths(), std::vector<std::string>{"/slow"});
     // The queued request never went out.
     EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{"/slow", "/after"}));
