@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/ScreenInspector.h"
 #include "core/GameManager.h"
 #include "core/MatrixManager.h"
 #include "engine/input/EventDispatcher.h"
@@ -14,6 +13,7 @@
 #include "screens/LosePopup.h"
 #include "screens/MapLayer.h"
 #include "screens/PausePopup.h"
+#include "screens/RunningScreen.h"
 #include "screens/WonPopup.h"
 #include "storage/MapManager.h"
 
@@ -40,7 +40,7 @@ void AutoPlayer::tap(const Vec2& point) {
 void AutoPlayer::afterFrame(float dt) {
     if (isDone())
         return;
-    std::string screen = ScreenInspector::currentName();
+    std::string screen = RunningScreen::currentName();
     if (screen != screen_) {
         screen_ = screen;
         screenAge_ = 0;
@@ -62,23 +62,23 @@ void AutoPlayer::afterFrame(float dt) {
 }
 
 void AutoPlayer::onLobby() {
-    auto* lobby = ScreenInspector::find<LobbyLayer>();
-    if (!lobby || ScreenInspector::topPopup() || screenAge_ < settle_ || !lobby->getPlayButton())
+    auto* lobby = RunningScreen::find<LobbyLayer>();
+    if (!lobby || RunningScreen::topPopup() || screenAge_ < settle_ || !lobby->getPlayButton())
         return;
-    tap(ScreenInspector::centreOf(lobby->getPlayButton()));
+    tap(RunningScreen::centreOf(lobby->getPlayButton()));
     wait_ = kSettleTime;
 }
 
 void AutoPlayer::onMap() {
-    auto* map = ScreenInspector::find<MapLayer>();
+    auto* map = RunningScreen::find<MapLayer>();
     MapPoint* selected = MapManager::getInstance()->getSelected();
-    if (!map || !selected || ScreenInspector::topPopup() || screenAge_ < settle_ || map->isMoving() ||
+    if (!map || !selected || RunningScreen::topPopup() || screenAge_ < settle_ || map->isMoving() ||
         GameManager::getInstance()->getState() != GameState::IDLE)
         return;
     for (const auto& child : map->getVisiblePageLayer()->getChildren()) {
         auto* item = dynamic_cast<MapPointMenuItem*>(child.get());
         if (item && item->isVisible() && item->getIndex() == selected->getIndex() && item->getData()) {
-            tap(ScreenInspector::centreOf(item));
+            tap(RunningScreen::centreOf(item));
             wait_ = kSettleTime;
             return;
         }
@@ -86,10 +86,10 @@ void AutoPlayer::onMap() {
 }
 
 void AutoPlayer::onGame() {
-    auto* game = ScreenInspector::find<MainGameLayer>();
+    auto* game = RunningScreen::find<MainGameLayer>();
     if (!game)
         return;
-    PopupLayer* popup = ScreenInspector::topPopup();
+    PopupLayer* popup = RunningScreen::topPopup();
     auto button = [popup](int tag) {
         Menu* menu = popup->getPopupMenu();
         return menu ? dynamic_cast<MenuItem*>(menu->getChildByTag(tag)) : nullptr;
@@ -102,7 +102,7 @@ void AutoPlayer::onGame() {
         if (!next || !next->isEnabled())
             next = button(WonPopup::kMenuTag);  // the final level: back to the map
         if (next)
-            tap(ScreenInspector::centreOf(next));
+            tap(RunningScreen::centreOf(next));
         wait_ = kSettleTime;
         return;
     }
@@ -111,7 +111,7 @@ void AutoPlayer::onGame() {
         if (isDone() || screenAge_ < settle_)
             return;
         if (MenuItem* replay = button(LosePopup::kReplayTag))
-            tap(ScreenInspector::centreOf(replay));
+            tap(RunningScreen::centreOf(replay));
         wait_ = kSettleTime;
         return;
     }
@@ -119,7 +119,7 @@ void AutoPlayer::onGame() {
         if (screenAge_ < settle_)
             return;
         if (MenuItem* resume = button(PausePopup::kResumeTag))
-            tap(ScreenInspector::centreOf(resume));
+            tap(RunningScreen::centreOf(resume));
         wait_ = kSettleTime;
         return;
     }
@@ -139,8 +139,8 @@ void AutoPlayer::onGame() {
                       board->getChildByTag(MatrixLayer::kHintMarkTag + 1)};
     Vec2 first, second;
     if (marks[0] && marks[1]) {
-        first = ScreenInspector::centreOf(marks[0]);
-        second = ScreenInspector::centreOf(marks[1]);
+        first = RunningScreen::centreOf(marks[0]);
+        second = RunningScreen::centreOf(marks[1]);
     } else {
         // The hint search only sees routes with one turn; the stuck check's search sees two.
         MatrixManager* matrix = MatrixManager::getInstance();

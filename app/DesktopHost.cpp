@@ -16,7 +16,6 @@
 
 #include "BuildSettings.h"
 #include "app/AutoPlayer.h"
-#include "app/ScreenInspector.h"
 #include "app/ScreenRecorder.h"
 #include "core/AppDelegate.h"
 #include "engine/audio/AudioEngine.h"
@@ -24,6 +23,7 @@
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
+#include "screens/RunningScreen.h"
 #include "storage/GameConfig.h"
 
 using namespace engine;
@@ -194,7 +194,7 @@ void DesktopHost::loop() {
         if (interactive)
             worstPlayingMs = std::max(worstPlayingMs, frameMs);
         if (!interactive && (options_.quitWhenInteractive || options_.frameStats)) {
-            std::string screen = ScreenInspector::currentName();
+            std::string screen = RunningScreen::currentName();
             interactive = screen == "map" || screen == "lobby";
             if (interactive && options_.quitWhenInteractive) {
                 std::printf("mimbo: interactive (%s) %.0f ms after start\n", screen.c_str(),

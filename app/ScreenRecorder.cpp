@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/ScreenInspector.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
+#include "screens/RunningScreen.h"
 
 namespace app {
 
@@ -17,7 +17,7 @@ ScreenRecorder::ScreenRecorder(std::string dir) : dir_(std::move(dir)) {
 }
 
 void ScreenRecorder::afterFrame(float dt) {
-    std::string screen = ScreenInspector::currentName();
+    std::string screen = RunningScreen::currentName();
     if (screen != screen_) {
         screen_ = screen;
         age_ = 0;

@@ -13,13 +13,12 @@
 #include "engine/scene/MenuItem.h"
 #include "play/MainGameLayer.h"
 #include "play/MatrixLayer.h"
-#include "screens/HelpPopup.h"
-#include "screens/LoadingLayer.h"
 #include "screens/LobbyLayer.h"
 #include "screens/LosePopup.h"
 #include "screens/MapLayer.h"
 #include "screens/MapPointMenuItem.h"
 #include "screens/PausePopup.h"
+#include "screens/RunningScreen.h"
 #include "screens/SettingPopup.h"
 #include "screens/WonPopup.h"
 #include "services/SoundManager.h"
@@ -33,32 +32,6 @@ using Json = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // Route points the connection search may return (both tiles and up to three corners).
 constexpr int kAnyRoutePoints = 5;
-
-Node* runningScene() {
-    return Director::getInstance()->getRunningScene();
-}
-
-template <typename T>
-T* find() {
-    Node* scene = runningScene();
-    if (!scene)
-        return nullptr;
-    for (const auto& child : scene->getChildren())
-        if (auto* t = dynamic_cast<T*>(child.get()))
-            return t;
-    return nullptr;
-}
-
-PopupLayer* topPopup() {
-    Node* scene = runningScene();
-    if (!scene)
-        return nullptr;
-    const auto& children = scene->getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (auto* popup = dynamic_cast<PopupLayer*>(it->get()); popup && !popup->isHiding())
-            return popup;
-    return nullptr;
-}
 
 // A design point to canvas pixels (origin top left).
 Vec2 toCanvas(const Vec2& design) {
@@ -94,12 +67,12 @@ void popupButton(Json& w, const char* key, PopupLayer* popup, int tag) {
 void buttons(Json& w) {
     w.Key("buttons");
     w.StartObject();
-    if (auto* lobby = find<LobbyLayer>()) {
+    if (auto* lobby = RunningScreen::find<LobbyLayer>()) {
         button(w, "play", lobby->getPlayButton());
         button(w, "settings", lobby->getSettingButton());
         button(w, "rate", lobby->getRateButton());
     }
-    if (auto* map = find<MapLayer>(); map && map->getVisiblePageLayer()) {
+    if (auto* map = RunningScreen::find<MapLayer>(); map && map->getVisiblePageLayer()) {
         MapPoint* selected = MapManager::getInstance()->getSelected();
         for (const auto& child : map->getVisiblePageLayer()->getChildren()) {
             auto* item = dynamic_cast<MapPointMenuItem*>(child.get());
@@ -108,7 +81,7 @@ void buttons(Json& w) {
                 button(w, "selected", item);
         }
     }
-    PopupLayer* popup = topPopup();
+    PopupLayer* popup = RunningScreen::topPopup();
     if (auto* settings = dynamic_cast<SettingPopup*>(popup)) {
         button(w, "music", settings->getMusicSwitch());
         button(w, "sound", settings->getSoundSwitch());
@@ -129,9 +102,9 @@ void buttons(Json& w) {
 
 // The pair a player would take: the marked one while a hint shows, else the hint search's.
 void pair(Json& w) {
-    auto* game = find<MainGameLayer>();
+    auto* game = RunningScreen::find<MainGameLayer>();
     MatrixLayer* board = game ? game->getMatrixLayer() : nullptr;
-    if (!board || topPopup() || GameManager::getInstance()->getState() != GameState::PLAYING)
+    if (!board || RunningScreen::topPopup() || GameManager::getInstance()->getState() != GameState::PLAYING)
         return;
     Node* marks[2] = {board->getChildByTag(MatrixLayer::kHintMarkTag),
                       board->getChildByTag(MatrixLayer::kHintMarkTag + 1)};
@@ -167,27 +140,7 @@ void pair(Json& w) {
 }  // namespace
 
 std::string WebProbe::screenName() {
-    std::string name;
-    if (find<LoadingLayer>())
-        name = "loading";
-    else if (find<MapLayer>())
-        name = "map";
-    else if (find<LobbyLayer>())
-        name = "lobby";
-    else if (find<MainGameLayer>())
-        name = "game";
-    PopupLayer* popup = topPopup();
-    if (dynamic_cast<SettingPopup*>(popup))
-        name += "-settings";
-    else if (dynamic_cast<HelpPopup*>(popup))
-        name += "-help";
-    else if (dynamic_cast<WonPopup*>(popup))
-        name += "-won";
-    else if (dynamic_cast<LosePopup*>(popup))
-        name += "-lost";
-    else if (dynamic_cast<PausePopup*>(popup))
-        name += "-pause";
-    return name;
+    return RunningScreen::currentName();
 }
 
 std::string WebProbe::describe(double firstFrameMs, double interactiveMs, long frames, double worstFrameMs) {

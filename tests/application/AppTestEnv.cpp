@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ScreenInspector.h"
 #include "core/GameManager.h"
 #include "core/MatrixManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -22,6 +21,7 @@
 #include "screens/GameProfile.h"
 #include "screens/LoadingLayer.h"
 #include "screens/LosePopup.h"
+#include "screens/RunningScreen.h"
 #include "screens/WonPopup.h"
 #include "storage/GameConfig.h"
 #include "storage/MapLoader.h"
@@ -66,7 +66,7 @@ void ApplicationTest::launch(const std::string& serverUrl) {
     d->setView(engine::View::createOffscreen(engine::Size(750, 1334)));
     delegate_ = std::make_unique<AppDelegate>();
     ASSERT_TRUE(delegate_->applicationDidFinishLaunching());
-    ASSERT_TRUE(stepUntil([] { return !app::ScreenInspector::find<LoadingLayer>(); }, 10))
+    ASSERT_TRUE(stepUntil([] { return !RunningScreen::find<LoadingLayer>(); }, 10))
         << "the loading screen never handed over";
     step(kFrame);  // the first screen enters
 }
@@ -92,7 +92,7 @@ void ApplicationTest::tap(const engine::Vec2& at) {
 
 void ApplicationTest::tapNode(const engine::Node* node) {
     ASSERT_NE(node, nullptr);
-    tap(app::ScreenInspector::centreOf(node));
+    tap(RunningScreen::centreOf(node));
 }
 
 void ApplicationTest::swipe(const engine::Vec2& from, const engine::Vec2& to, int steps) {
@@ -100,17 +100,17 @@ void ApplicationTest::swipe(const engine::Vec2& from, const engine::Vec2& to, in
 }
 
 std::string ApplicationTest::screen() {
-    return app::ScreenInspector::currentName();
+    return RunningScreen::currentName();
 }
 
 bool ApplicationTest::playLevelToTheEnd() {
     auto ended = [] {
-        return app::ScreenInspector::find<WonPopup>() || app::ScreenInspector::find<LosePopup>() ||
-               dynamic_cast<WonPopup*>(app::ScreenInspector::topPopup()) ||
-               dynamic_cast<LosePopup*>(app::ScreenInspector::topPopup());
+        return RunningScreen::find<WonPopup>() || RunningScreen::find<LosePopup>() ||
+               dynamic_cast<WonPopup*>(RunningScreen::topPopup()) ||
+               dynamic_cast<LosePopup*>(RunningScreen::topPopup());
     };
     for (int moves = 0; moves < 400 && !ended(); ++moves) {
-        auto* game = app::ScreenInspector::find<MainGameLayer>();
+        auto* game = RunningScreen::find<MainGameLayer>();
         if (!game)
             return false;
         MatrixLayer* board = game->getMatrixLayer();
@@ -131,7 +131,7 @@ bool ApplicationTest::playLevelToTheEnd() {
         step(0.1f);
     }
     step(0.5f);
-    return dynamic_cast<WonPopup*>(app::ScreenInspector::topPopup()) != nullptr;
+    return dynamic_cast<WonPopup*>(RunningScreen::topPopup()) != nullptr;
 }
 
 void ApplicationTest::closeStores() {

@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ScreenInspector.h"
 #include "core/AppDelegate.h"
 #include "core/GameManager.h"
 #include "core/Matrix.h"
@@ -22,6 +21,7 @@
 #include "screens/LobbyLayer.h"
 #include "screens/MapHubLayer.h"
 #include "screens/MapLayer.h"
+#include "screens/RunningScreen.h"
 #include "screens/SettingPopup.h"
 #include "screens/WonPopup.h"
 #include "services/SoundManager.h"
@@ -31,7 +31,6 @@
 #include "storage/MapManager.h"
 #include "tests/application/AppTestEnv.h"
 
-using app::ScreenInspector;
 using engine::Vec2;
 
 namespace apptest {
@@ -71,7 +70,7 @@ TEST_F(ApplicationTest, FirstStartPlaysLevelOneFromTheLobbyAndGoesOnToTheNextLev
     EXPECT_TRUE(hasReport(reports, "screen:Lobby Layer"));
     EXPECT_TRUE(User::getInstance()->isFirstLogin());
 
-    tapNode(ScreenInspector::find<LobbyLayer>()->getPlayButton());
+    tapNode(RunningScreen::find<LobbyLayer>()->getPlayButton());
     step(0.1f);
     ASSERT_EQ(screen(), "game");
     EXPECT_EQ(MapManager::getInstance()->getSelected()->getIndex(), 1);
@@ -82,7 +81,7 @@ TEST_F(ApplicationTest, FirstStartPlaysLevelOneFromTheLobbyAndGoesOnToTheNextLev
     EXPECT_EQ(screen(), "game-won");
     ASSERT_NE(MapManager::getInstance()->at(2), nullptr);
     step(1.5f);  // the stars have arrived
-    tapNode(ScreenInspector::find<WonPopup>()->getNextButton());
+    tapNode(RunningScreen::find<WonPopup>()->getNextButton());
     step(0.1f);
     ASSERT_EQ(screen(), "game");
     EXPECT_EQ(MapManager::getInstance()->getSelected()->getIndex(), 2);
@@ -116,7 +115,7 @@ TEST_F(ApplicationTest, BackgroundAndForegroundHooks) {
     EXPECT_TRUE(d->isAnimating());
     EXPECT_EQ(GameManager::getInstance()->getState(), GameState::IDLE);
 
-    tapNode(levelButton(ScreenInspector::find<MapLayer>(), 1));
+    tapNode(levelButton(RunningScreen::find<MapLayer>(), 1));
     step(0.5f);
     ASSERT_EQ(screen(), "game");
     engine::AudioEngine::getInstance()->clearRecorded();
@@ -139,7 +138,7 @@ TEST_F(ApplicationTest, SecondStartOpensTheMapOnTheSelectedLevelsPage) {
     closeStores();
     launch();
     ASSERT_EQ(screen(), "map");
-    auto* map = ScreenInspector::find<MapLayer>();
+    auto* map = RunningScreen::find<MapLayer>();
     EXPECT_EQ(map->getCurrentPage(), 1);
     MapPointMenuItem* thirteen = levelButton(map, 13);
     MapPointMenuItem* fourteen = levelButton(map, 14);
@@ -152,7 +151,7 @@ TEST_F(ApplicationTest, SecondStartOpensTheMapOnTheSelectedLevelsPage) {
     MapManager::getInstance()->setSelected(MapManager::getInstance()->at(12));
     engine::Director::getInstance()->replaceScene(MapLayer::createScene());
     step(0.1f);
-    EXPECT_EQ(ScreenInspector::find<MapLayer>()->getCurrentPage(), 0);
+    EXPECT_EQ(RunningScreen::find<MapLayer>()->getCurrentPage(), 0);
 }
 
 // Pressing a level's button decodes its background ahead, so the start when the finger lifts does
@@ -175,17 +174,17 @@ TEST_F(ApplicationTest, ALevelsBackgroundIsDecodedAheadWhileItsButtonIsPressed) 
     cache->dropPrefetched(background);
     cache->removeTextureForKey(background);
 
-    MapPointMenuItem* two = levelButton(ScreenInspector::find<MapLayer>(), 2);
+    MapPointMenuItem* two = levelButton(RunningScreen::find<MapLayer>(), 2);
     ASSERT_NE(two, nullptr);
     auto* events = engine::Director::getInstance()->getEventDispatcher();
-    const Vec2 at = ScreenInspector::centreOf(two);
+    const Vec2 at = RunningScreen::centreOf(two);
     events->dispatchTouchBegan(0, at);
     EXPECT_TRUE(cache->isPrefetched(background));
     step(1.f / 60);
     events->dispatchTouchEnded(0, at);
     step(1.f / 60);
     ASSERT_EQ(screen(), "game");
-    auto* game = ScreenInspector::find<MainGameLayer>();
+    auto* game = RunningScreen::find<MainGameLayer>();
     ASSERT_NE(game, nullptr);
     engine::Sprite* sprite = game->getBackGroundSprite();
     engine::Texture2D* picture = sprite->getTexture();
@@ -242,15 +241,15 @@ TEST_F(ApplicationTest, MapSwipesAndTaps) {
     closeStores();
     launch();
     ASSERT_EQ(screen(), "map");
-    auto* map = ScreenInspector::find<MapLayer>();
-    auto* hub = ScreenInspector::find<MapHubLayer>();
+    auto* map = RunningScreen::find<MapLayer>();
+    auto* hub = RunningScreen::find<MapHubLayer>();
     ASSERT_EQ(hub->getDots().size(), 3u);
     const Vec2 mid = engine::VisibleRect::center();
 
     // A press taken away by the window losing focus lets go of the level without starting it.
     engine::EventDispatcher* input = engine::Director::getInstance()->getEventDispatcher();
     MapPointMenuItem* one = levelButton(map, 1);
-    input->dispatchTouchBegan(7, ScreenInspector::centreOf(one));
+    input->dispatchTouchBegan(7, RunningScreen::centreOf(one));
     EXPECT_TRUE(one->isSelected());
     input->dispatchTouchCancelled(7);
     EXPECT_FALSE(one->isSelected());
@@ -309,10 +308,10 @@ TEST_F(ApplicationTest, MapSwipesAndTaps) {
 TEST_F(ApplicationTest, SettingsSwitchesPersistAcrossARestart) {
     launch();
     ASSERT_EQ(screen(), "lobby");
-    tapNode(ScreenInspector::find<LobbyLayer>()->getSettingButton());
+    tapNode(RunningScreen::find<LobbyLayer>()->getSettingButton());
     step(0.2f);
     ASSERT_EQ(screen(), "lobby-settings");
-    auto* settings = ScreenInspector::find<SettingPopup>();
+    auto* settings = RunningScreen::find<SettingPopup>();
     EXPECT_EQ(settings->getMusicSwitch()->getSelectedIndex(), 1u);
     EXPECT_EQ(settings->getSoundSwitch()->getSelectedIndex(), 1u);
 
@@ -342,9 +341,9 @@ TEST_F(ApplicationTest, DISABLED_SettingsAreAsLeft) {
     EXPECT_FALSE(SoundManager::getInstance()->isSoundOn());
     for (const auto& r : engine::AudioEngine::getInstance()->recorded())
         EXPECT_NE(r.kind, engine::AudioRequest::Kind::PlayMusic) << r.path;  // the lobby stays quiet
-    tapNode(ScreenInspector::find<LobbyLayer>()->getSettingButton());
+    tapNode(RunningScreen::find<LobbyLayer>()->getSettingButton());
     step(0.2f);
-    auto* settings = ScreenInspector::find<SettingPopup>();
+    auto* settings = RunningScreen::find<SettingPopup>();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->getMusicSwitch()->getSelectedIndex(), 0u);
     EXPECT_EQ(settings->getSoundSwitch()->getSelectedIndex(), 0u);
@@ -363,15 +362,15 @@ TEST_F(ApplicationTest, HelpOpensAndCloses) {
     closeStores();
     launch();
     ASSERT_EQ(screen(), "map");
-    tapNode(ScreenInspector::find<MapHubLayer>()->getSettingButton());
+    tapNode(RunningScreen::find<MapHubLayer>()->getSettingButton());
     step(0.2f);
     ASSERT_EQ(screen(), "map-settings");
-    tapNode(ScreenInspector::find<SettingPopup>()->getHelpButton());
-    EXPECT_TRUE(ScreenInspector::find<SettingPopup>()->isHiding());
+    tapNode(RunningScreen::find<SettingPopup>()->getHelpButton());
+    EXPECT_TRUE(RunningScreen::find<SettingPopup>()->isHiding());
     step(0.3f);
-    EXPECT_EQ(ScreenInspector::find<SettingPopup>(), nullptr);
+    EXPECT_EQ(RunningScreen::find<SettingPopup>(), nullptr);
     ASSERT_EQ(screen(), "map-help");
-    auto* help = ScreenInspector::find<HelpPopup>();
+    auto* help = RunningScreen::find<HelpPopup>();
     EXPECT_LE(help->fittedScale(), 1.f);
     EXPECT_FLOAT_EQ(help->getBackgroundSprite()->getScale(), help->fittedScale());
     EXPECT_TRUE(hasReport(reports, "event:Game Event|Help|button click|0"));
@@ -380,7 +379,7 @@ TEST_F(ApplicationTest, HelpOpensAndCloses) {
     step(0.3f);
     EXPECT_EQ(screen(), "map");
 
-    tapNode(ScreenInspector::find<MapHubLayer>()->getSettingButton());
+    tapNode(RunningScreen::find<MapHubLayer>()->getSettingButton());
     step(0.2f);
     ASSERT_EQ(screen(), "map-settings");
     tap(Vec2(3, 3));  // outside the picture
@@ -411,7 +410,7 @@ TEST_F(ApplicationTest, LevelsDownloadWhileThePlayerIsOnTheMap) {
     ASSERT_TRUE(stepUntil([] { return MapLoader::getInstance()->numberLevelDownloadeds() == 3; }, 20));
     EXPECT_TRUE(std::filesystem::exists(writableDir() + "map_1.data"));
 
-    tapNode(levelButton(ScreenInspector::find<MapLayer>(), 1));
+    tapNode(levelButton(RunningScreen::find<MapLayer>(), 1));
     step(0.1f);
     ASSERT_EQ(screen(), "game");
     EXPECT_EQ(GameManager::getInstance()->getTotalTime(), 40);

@@ -41,10 +41,6 @@ protected:
     // Plays pairs until the board is empty, letting each removal finish.
     int playToTheEnd();
 
-    // The first node of type T among the running scene's children, or null.
-    template <typename T>
-    T* findInScene() const;
-
     int countEffects(int soundId) const;
     bool reported(const std::string& line) const;
     int selectedCount() const;
@@ -55,16 +51,3 @@ LevelFile fixedLevel(int rows, int columns, std::vector<int> cells, int time = 1
                      int time2Star = 70);
 
 }  // namespace gametest
-
-#include "engine/scene/Director.h"
-
-template <typename T>
-T* gametest::PlayTest::findInScene() const {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene)
-        return nullptr;
-    for (const auto& child : scene->getChildren())
-        if (auto* t = dynamic_cast<T*>(child.get()))
-            return t;
-    return nullptr;
-}

@@ -19,6 +19,7 @@
 #include "screens/LosePopup.h"
 #include "screens/MapLayer.h"
 #include "screens/PausePopup.h"
+#include "screens/RunningScreen.h"
 #include "screens/WonPopup.h"
 #include "services/SoundManager.h"
 #include "services/User.h"
@@ -83,7 +84,7 @@ TEST_F(WholeGameTest, WinningALevelByTappingPairs) {
     EXPECT_FALSE(screen()->isClockRunning());
     step(3);
     EXPECT_EQ(game->getTime(), left);
-    WonPopup* won = findInScene<WonPopup>();
+    WonPopup* won = RunningScreen::find<WonPopup>();
     ASSERT_NE(won, nullptr);
     int shown = 0;
     for (int i = 0; i < 3; ++i)
@@ -123,7 +124,7 @@ TEST_F(WholeGameTest, LosingWhenTheClockRunsOut) {
     step(4);
     EXPECT_EQ(game->getTime(), 0);
     EXPECT_EQ(game->getStars(), 0);
-    EXPECT_NE(findInScene<LosePopup>(), nullptr);
+    EXPECT_NE(RunningScreen::find<LosePopup>(), nullptr);
     EXPECT_EQ(countEffects(SoundManager::kSoundGameOver), 1);
     EXPECT_TRUE(reported("event:Game Event|Game Over 1|button click|0"));
     EXPECT_FALSE(screen()->isClockRunning());
@@ -151,7 +152,7 @@ TEST_F(WholeGameTest, PauseStopsTheClockAndTheTimeBarUntilResumed) {
     EXPECT_TRUE(reported("event:Game Event|Pause|button click|0"));
     EXPECT_FALSE(screen()->getPauseButton()->isEnabled());
     step(0.2f);
-    PausePopup* pause = findInScene<PausePopup>();
+    PausePopup* pause = RunningScreen::find<PausePopup>();
     ASSERT_NE(pause, nullptr);
     const float bar = screen()->getTimeBar()->getPercentage();
     step(5);
@@ -167,7 +168,7 @@ TEST_F(WholeGameTest, PauseStopsTheClockAndTheTimeBarUntilResumed) {
     EXPECT_TRUE(screen()->getPauseButton()->isEnabled());
     EXPECT_TRUE(reported("event:Game Event|Play after Pause|button click|0"));
     step(0.5f);
-    EXPECT_EQ(findInScene<PausePopup>(), nullptr);
+    EXPECT_EQ(RunningScreen::find<PausePopup>(), nullptr);
     EXPECT_LT(screen()->getTimeBar()->getPercentage(), bar);
     EXPECT_EQ(game->getTime(), 58);
     step(0.6f);  // the clock's second starts afresh at the resume
@@ -190,31 +191,31 @@ TEST_F(WholeGameTest, GoingToTheBackgroundPausesOnlyAGameInPlay) {
     EXPECT_TRUE(Director::getInstance()->isAnimating());
     step(0.2f);
     EXPECT_EQ(game->getState(), GameState::PAUSED);  // the player resumes from the popup
-    ASSERT_NE(findInScene<PausePopup>(), nullptr);
-    tap(nodeOnScreen(popupButton(findInScene<PausePopup>(), 2)));
+    ASSERT_NE(RunningScreen::find<PausePopup>(), nullptr);
+    tap(nodeOnScreen(popupButton(RunningScreen::find<PausePopup>(), 2)));
     step(0.3f);
     ASSERT_EQ(game->getState(), GameState::PLAYING);
 
     // Lost: the background hook changes nothing.
     step(6);
-    ASSERT_NE(findInScene<LosePopup>(), nullptr);
+    ASSERT_NE(RunningScreen::find<LosePopup>(), nullptr);
     flow->onEnterBackground();
     flow->onEnterForeground();
     step(0.2f);
     EXPECT_EQ(game->getState(), GameState::PLAYING);
-    EXPECT_EQ(findInScene<PausePopup>(), nullptr);
+    EXPECT_EQ(RunningScreen::find<PausePopup>(), nullptr);
 
     // Won: neither.
     installLevel(1, fixedLevel(2, 2, {0, 0, 1, 1}, 60, 20, 40));
     flow->onReplaySelected();
     step(0.1f);
     playToTheEnd();
-    ASSERT_NE(findInScene<WonPopup>(), nullptr);
+    ASSERT_NE(RunningScreen::find<WonPopup>(), nullptr);
     flow->onEnterBackground();
     flow->onEnterForeground();
     step(0.2f);
     EXPECT_EQ(game->getState(), GameState::PLAYING);
-    EXPECT_EQ(findInScene<PausePopup>(), nullptr);
+    EXPECT_EQ(RunningScreen::find<PausePopup>(), nullptr);
 }
 
 TEST_F(WholeGameTest, TheMapButtonLeavesTheGame) {
@@ -259,7 +260,7 @@ TEST_F(WholeGameTest, ALevelTheReaderRefusesLeavesThePlayerWhereTheyWere) {
     User::getInstance()->saveHints(0);
     startLevel(1);
     playToTheEnd();
-    ASSERT_NE(findInScene<WonPopup>(), nullptr);
+    ASSERT_NE(RunningScreen::find<WonPopup>(), nullptr);
     engine::Scene* game = Director::getInstance()->getRunningScene();
     CommonController::getInstance()->onNextSelected();
     step(0.1f);
@@ -293,7 +294,7 @@ TEST_F(WholeGameTest, OnAFirstStartThePlayButtonStartsLevelOneAtOnce) {
     CommonController* flow = CommonController::getInstance();
     flow->onGameStart();
     step(0.1f);
-    EXPECT_NE(findInScene<LobbyLayer>(), nullptr);
+    EXPECT_NE(RunningScreen::find<LobbyLayer>(), nullptr);
     flow->onPlaySelected();
     step(0.1f);
     ASSERT_NE(screen(), nullptr);

@@ -7,11 +7,9 @@
 
 class PopupLayer;
 
-namespace app {
-
 // Looks at the running scene as a player would: which screen shows, which popup is on top of it,
 // and where a button's centre is on the screen.
-class ScreenInspector {
+class RunningScreen {
 public:
     // "loading", "lobby", "map", "game" or "" (nothing running yet), with "-settings", "-help",
     // "-won", "-lost" or "-pause" when that popup is open.
@@ -35,5 +33,3 @@ public:
 private:
     static engine::Node* runningScene();
 };
-
-}  // namespace app

@@ -1,4 +1,4 @@
-#include "app/ScreenInspector.h"
+#include "screens/RunningScreen.h"
 
 #include "engine/scene/Director.h"
 #include "play/MainGameLayer.h"
@@ -11,13 +11,11 @@
 #include "screens/SettingPopup.h"
 #include "screens/WonPopup.h"
 
-namespace app {
-
-engine::Node* ScreenInspector::runningScene() {
+engine::Node* RunningScreen::runningScene() {
     return engine::Director::getInstance()->getRunningScene();
 }
 
-PopupLayer* ScreenInspector::topPopup() {
+PopupLayer* RunningScreen::topPopup() {
     engine::Node* scene = runningScene();
     if (!scene)
         return nullptr;
@@ -28,7 +26,7 @@ PopupLayer* ScreenInspector::topPopup() {
     return nullptr;
 }
 
-std::string ScreenInspector::currentName() {
+std::string RunningScreen::currentName() {
     std::string name;
     if (find<LoadingLayer>())
         name = "loading";
@@ -52,9 +50,7 @@ std::string ScreenInspector::currentName() {
     return name;
 }
 
-engine::Vec2 ScreenInspector::centreOf(const engine::Node* node) {
+engine::Vec2 RunningScreen::centreOf(const engine::Node* node) {
     const engine::Size& size = node->getContentSize();
     return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
 }
-
-}  // namespace app
