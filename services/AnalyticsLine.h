@@ -11,7 +11,4 @@ public:
     static std::string screenView(const std::string& name);
     static std::string event(const std::string& category, const std::string& action, const std::string& label,
                              std::int64_t value);
-
-    // Text as a JSON string, quotes included; bytes below 0x20 are escaped, the rest pass as they are.
-    static std::string quoted(const std::string& text);
 };

@@ -8,6 +8,7 @@
 
 #include "engine/system/Log.h"
 #include "storage/DataHelper.h"
+#include "storage/JsonText.h"
 #include "storage/RijndaelHelper.h"
 
 namespace {
@@ -194,45 +195,6 @@ bool readInt(const LevelDocument& doc, const char* name, int low, int high, int&
     return true;
 }
 
-// A JSON string literal, escaped as RapidJSON's writer escapes (quote, backslash, control bytes).
-void appendJsonString(std::string& out, const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-}
 }  // namespace
 
 LevelFile::LevelFile(std::string background, int time, int time3Star, int time2Star, int rows, int columns,
@@ -329,7 +291,7 @@ std::optional<LevelFile> LevelFile::fromJson(const std::string& json, std::strin
 
 std::string LevelFile::toJson() const {
     std::string out = "{\"background\":";
-    appendJsonString(out, background_);
+    JsonText::appendQuoted(out, background_);
     out += ",\"time\":" + std::to_string(time_);
     out += ",\"time3star\":" + std::to_string(time3Star_);
     out += ",\"time2star\":" + std::to_string(time2Star_);
@@ -339,7 +301,7 @@ std::string LevelFile::toJson() const {
     for (size_t i = 0; i < matrix_.size(); ++i) {
         if (i > 0)
             out += ',';
-        appendJsonString(out, std::to_string(matrix_[i]));
+        JsonText::appendQuoted(out, std::to_string(matrix_[i]));
     }
     out += "]}";
     return out;
