@@ -1,11 +1,9 @@
 #include "screens/LosePopup.h"
 
-#include "core/CommonController.h"
 #include "engine/scene/VisibleRect.h"
 #include "screens/Defines.h"
 #include "screens/GameParams.h"
 #include "services/GoogleAnalyticsHelper.h"
-#include "services/SoundManager.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -54,20 +52,12 @@ bool LosePopup::onTouchBegan(engine::Touch*, engine::Event*) {
 }
 
 void LosePopup::loseMenuItemCallback(engine::Ref* sender) {
-    SoundManager::getInstance()->playSound(SoundManager::kSoundClick);
-    auto* item = dynamic_cast<engine::Node*>(sender);
-    if (item == nullptr)
-        return;
-    holdButtonsForAFrame();
-    auto* analytics = com::noxa::plugin::GoogleAnalyticsHelper::getInstance();
-    switch (item->getTag()) {
+    switch (pressedTag(sender)) {
         case kMenuTag:
-            CommonController::getInstance()->onMenuSelected();
-            analytics->sendEvent("Game Event", "Menu Button", "button click", 0);
+            menuSelected();
             break;
         case kReplayTag:
-            CommonController::getInstance()->onReplaySelected();
-            analytics->sendEvent("Game Event", "Replay", "button click", 0);
+            replaySelected();
             break;
         default:
             break;

@@ -1,12 +1,10 @@
 #include "screens/PausePopup.h"
 
-#include "core/CommonController.h"
 #include "core/MatrixController.h"
 #include "engine/scene/VisibleRect.h"
 #include "screens/Defines.h"
 #include "screens/GameParams.h"
 #include "services/GoogleAnalyticsHelper.h"
-#include "services/SoundManager.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -53,23 +51,17 @@ bool PausePopup::onTouchBegan(engine::Touch*, engine::Event*) {
 }
 
 void PausePopup::pauseMenuItemCallback(engine::Ref* sender) {
-    SoundManager::getInstance()->playSound(SoundManager::kSoundClick);
-    auto* item = dynamic_cast<engine::Node*>(sender);
-    if (item == nullptr)
-        return;
-    auto* analytics = com::noxa::plugin::GoogleAnalyticsHelper::getInstance();
-    switch (item->getTag()) {
+    switch (pressedTag(sender)) {
         case kReplayTag:
-            holdButtonsForAFrame();
-            CommonController::getInstance()->onReplaySelected();
-            analytics->sendEvent("Game Event", "Replay", "button click", 0);
+            replaySelected();
             break;
         case kResumeTag:
             // The game runs again at the press; the popup only then closes.
             popupMenu_->setEnabled(false);
             MatrixController::getInstance()->doResume();
             exitMenuItemCallback(sender);
-            analytics->sendEvent("Game Event", "Play after Pause", "button click", 0);
+            com::noxa::plugin::GoogleAnalyticsHelper::getInstance()->sendEvent(
+                "Game Event", "Play after Pause", "button click", 0);
             break;
         default:
             break;

@@ -1,10 +1,13 @@
 #include "screens/PopupLayer.h"
 
+#include "core/CommonController.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "screens/Defines.h"
+#include "services/GoogleAnalyticsHelper.h"
+#include "services/SoundManager.h"
 #include "storage/MapManager.h"
 #include "widgets/TextUtil.h"
 
@@ -94,6 +97,26 @@ std::string PopupLayer::bestScoreText() {
 void PopupLayer::holdButtonsForAFrame() {
     popupMenu_->setEnabled(false);
     scheduleOnce([this](float) { popupMenu_->setEnabled(true); }, 0, "popup-buttons");
+}
+
+int PopupLayer::pressedTag(engine::Ref* sender) {
+    SoundManager::getInstance()->playSound(SoundManager::kSoundClick);
+    auto* item = dynamic_cast<engine::Node*>(sender);
+    return item != nullptr ? item->getTag() : -1;
+}
+
+void PopupLayer::replaySelected() {
+    holdButtonsForAFrame();
+    CommonController::getInstance()->onReplaySelected();
+    com::noxa::plugin::GoogleAnalyticsHelper::getInstance()->sendEvent("Game Event", "Replay", "button click",
+                                                                       0);
+}
+
+void PopupLayer::menuSelected() {
+    holdButtonsForAFrame();
+    CommonController::getInstance()->onMenuSelected();
+    com::noxa::plugin::GoogleAnalyticsHelper::getInstance()->sendEvent("Game Event", "Menu Button",
+                                                                       "button click", 0);
 }
 
 void PopupLayer::initTouch() {

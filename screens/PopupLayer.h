@@ -80,6 +80,13 @@ protected:
     // press (a double tap) must not start a second change. When the scene stays (the flow refused),
     // the buttons work again from the next frame.
     void holdButtonsForAFrame();
+    // A button press: plays the click and gives the pressed item's tag, or -1 when the sender is no
+    // node.
+    static int pressedTag(engine::Ref* sender);
+    // The flow buttons the game-end and pause popups share: each holds the buttons for a frame,
+    // tells the screen flow and sends its analytics event.
+    void replaySelected();
+    void menuSelected();
 
     PopupDelegate* delegate_ = nullptr;           // non-owning
     engine::Menu* popupMenu_ = nullptr;           // non-owning: a child of the background sprite

@@ -9,7 +9,6 @@
 #include "screens/Defines.h"
 #include "screens/GameParams.h"
 #include "services/GoogleAnalyticsHelper.h"
-#include "services/SoundManager.h"
 #include "storage/MapManager.h"
 #include "widgets/ScrollingNumberAction.h"
 
@@ -91,7 +90,7 @@ void WonPopup::addLabels() {
     const GameParams* params = GameParams::getInstance();
     const float size = params->getFontSizes()[5];
     const engine::Color3B green(96, 122, 63), red(207, 71, 41);
-    struct Spec {
+    struct LabelPlace {
         engine::Label** slot;
         const char* text;
         engine::Color3B colour;
@@ -99,13 +98,13 @@ void WonPopup::addLabels() {
         Vec2 position;
     };
     // Titles end on their points, values start on theirs.
-    const Spec specs[] = {
+    const LabelPlace places[] = {
         {&scoreTitle_, "SCORE:", green, Vec2(1, 0.5f), params->getWonScoreTitlePos()},
         {&scoreValue_, "0", green, Vec2(0, 0.5f), params->getWonScoreValuePos()},
         {&timeTitle_, "TIME(s):", red, Vec2(1, 0.5f), params->getWonTimeTitlePos()},
         {&timeValue_, "60", red, Vec2(0, 0.5f), params->getWonTimeValuePos()},
     };
-    for (const Spec& s : specs) {
+    for (const LabelPlace& s : places) {
         RefPtr<engine::Label> label = engine::Label::createWithTTF(s.text, Defines::id.font, size);
         label->setColor(s.colour);
         label->setAnchorPoint(s.anchor);
@@ -141,24 +140,18 @@ bool WonPopup::onTouchBegan(engine::Touch*, engine::Event*) {
 }
 
 void WonPopup::wonMenuItemCallback(engine::Ref* sender) {
-    SoundManager::getInstance()->playSound(SoundManager::kSoundClick);
-    auto* item = dynamic_cast<engine::Node*>(sender);
-    if (item == nullptr)
-        return;
-    holdButtonsForAFrame();
-    auto* analytics = com::noxa::plugin::GoogleAnalyticsHelper::getInstance();
-    switch (item->getTag()) {
+    switch (pressedTag(sender)) {
         case kNextTag:
+            holdButtonsForAFrame();
             CommonController::getInstance()->onNextSelected();
-            analytics->sendEvent("Game Event", "Next Game", "button click", 0);
+            com::noxa::plugin::GoogleAnalyticsHelper::getInstance()->sendEvent("Game Event", "Next Game",
+                                                                               "button click", 0);
             break;
         case kReplayTag:
-            CommonController::getInstance()->onReplaySelected();
-            analytics->sendEvent("Game Event", "Replay", "button click", 0);
+            replaySelected();
             break;
         case kMenuTag:
-            CommonController::getInstance()->onMenuSelected();
-            analytics->sendEvent("Game Event", "Menu Button", "button click", 0);
+            menuSelected();
             break;
         default:
             break;
