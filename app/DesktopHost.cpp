@@ -82,8 +82,12 @@ int DesktopHost::run() {
     if (!options_.writableDir.empty())
         FileUtils::getInstance()->setWritablePath(options_.writableDir);
     setUpAssets();
-    if (options_.headless)
+    if (options_.headless) {
         AudioEngine::getInstance()->useSilentBackend();
+    } else if (!View::connectDisplay()) {  // before prepare starts the picture workers
+        sayNoDisplay();
+        return 2;
+    }
     GameConfig::setContentServerUrl(serverUrl_);
     AppDelegate::prepare(options_.framePixels);
     if (!openView())

@@ -85,6 +85,10 @@ void View::setContextAttributes(int red, int green, int blue, int alpha, int dep
         contextBits[i] = bits[i];
 }
 
+bool View::connectDisplay() {
+    return initVideo(nullptr);
+}
+
 std::unique_ptr<View> View::createWindow(const std::string& title, const Size& framePixels,
                                          float windowScale) {
     if (!initVideo(nullptr))

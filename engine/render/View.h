@@ -33,6 +33,11 @@ public:
                                               float windowScale = 1);
     // Never null: falls back to the software renderer.
     static std::unique_ptr<View> createOffscreen(const Size& framePixels);
+    // Connects to the display ahead of createWindow; false (and one log line) without one. Call it
+    // before any thread starts: the video start may fork (D-Bus launches a session bus when there
+    // is none), and a forked child that finds another thread holding the allocator's lock hangs
+    // before it can exec, and the start waits on it for ever.
+    static bool connectDisplay();
     // Bits per colour channel, depth and stencil asked of the GL context of views created after
     // the call (the default is what the driver offers).
     static void setContextAttributes(int red, int green, int blue, int alpha, int depth, int stencil);
