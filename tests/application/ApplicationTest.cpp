@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "core/AppDelegate.h"
 #include "core/GameManager.h"
@@ -30,6 +34,7 @@
 #include "storage/MapLoader.h"
 #include "storage/MapManager.h"
 #include "tests/application/AppTestEnv.h"
+#include "tests/http/ScriptedHttpServer.h"
 
 using engine::Vec2;
 
@@ -390,23 +395,35 @@ TEST_F(ApplicationTest, HelpOpensAndCloses) {
 // A content server with a new level-set version: the level files download one after another while
 // the player is already on the map, and the next level started is the downloaded copy.
 TEST_F(ApplicationTest, LevelsDownloadWhileThePlayerIsOnTheMap) {
-    namespace fs = std::filesystem;
-    mimbo_test::TempDir server;
     const std::string shipped = gametest::assetDir() + "/common/data/";
-    fs::create_directories(server.path() / "maps");
-    server.write("config-android.txt", "false#1.0#50#50#3#map_#new-set");
-    // The new level 1 is the shipped level 2 (a 4 x 5 board of 40 seconds).
-    for (int n = 1; n <= 3; ++n)
-        fs::copy_file(shipped + "map_" + std::to_string(n + 1) + ".data",
-                      server.path() / "maps" / ("map_" + std::to_string(n) + ".data"));
-    auto http = mimbo_test::TestHttpServer::serveDirectory(server.path());
-    ASSERT_TRUE(http);
+    auto fileText = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // The new level 1 is the shipped level 2 (a 4 x 5 board of 40 seconds). The last file waits
+    // until the map has been seen, however fast this machine is.
+    std::atomic<bool> mapSeen{false};
+    mimbo_test::ScriptedHttpServer http([&](const std::string& path) {
+        mimbo_test::ScriptedHttpServer::Reply reply;
+        if (path == "/config-android.txt") {
+            reply.body = "false#1.0#50#50#3#map_#new-set";
+        } else if (path.rfind("/maps/map_", 0) == 0 && path.size() == 16) {
+            const int n = path[10] - '0';
+            for (int waited = 0; n == 3 && !mapSeen && waited < 2000; ++waited)  // 10 s at most
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            reply.body = fileText(shipped + "map_" + std::to_string(n + 1) + ".data");
+        } else {
+            reply.status = 404;
+        }
+        return reply;
+    });
 
     notFirstStart();
     closeStores();
-    launch(http->baseUrl());
+    launch(http.baseUrl());
     ASSERT_EQ(screen(), "map");
     EXPECT_LT(MapLoader::getInstance()->numberLevelDownloadeds(), 3);
+    mapSeen = true;
     ASSERT_TRUE(stepUntil([] { return MapLoader::getInstance()->numberLevelDownloadeds() == 3; }, 20));
     EXPECT_TRUE(std::filesystem::exists(writableDir() + "map_1.data"));
 
