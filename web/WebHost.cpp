@@ -14,6 +14,7 @@
 #include "BuildSettings.h"
 #include "core/AppDelegate.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
@@ -154,6 +155,8 @@ void WebHost::launch() {
     HostBridge::install(std::make_unique<WebHostBridge>());
     GameConfig::setContentServerUrl(serverUrl_);
 
+    // The first screens' pictures are asked for ahead; frames with time over decode them.
+    AppDelegate::prepare(Size(kFrameWidth, kFrameHeight));
     Director* d = Director::getInstance();
     View::setContextAttributes(8, 8, 8, 8, 24, 8);
     auto view = View::createWindow(AppDelegate::kViewTitle, Size(kFrameWidth, kFrameHeight));
@@ -187,6 +190,8 @@ void WebHost::frame() {
     Director* d = Director::getInstance();
     d->mainLoop(float(dt));
     WebStorage::saveIfChanged();
+    if (emscripten_get_now() - start < kDecodeAheadBelowMs)
+        TextureCache::getInstance()->decodeAheadStep();
     const double end = emscripten_get_now();
     if (frames_ > 0)  // the first frame includes the launch's own work
         worstFrameMs_ = std::max(worstFrameMs_, end - start);

@@ -20,6 +20,9 @@ public:
     static constexpr float kFrameHeight = 1334;
     // Frames longer than this, once the game is interactive, are logged.
     static constexpr double kSlowFrameMs = 50;
+    // A frame whose own work took less than this decodes one picture asked for ahead (a page has
+    // no threads to decode them on).
+    static constexpr double kDecodeAheadBelowMs = 8;
 
     static WebHost* getInstance();
 

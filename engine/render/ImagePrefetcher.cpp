@@ -9,26 +9,31 @@
 #include <thread>
 
 #include "engine/render/Texture2D.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/render/BrowserImageDecoder.h"
+#endif
 
 namespace engine {
 
-ImagePrefetcher::ImagePrefetcher(std::vector<Request> requests) : state_(std::make_shared<State>()) {
+ImagePrefetcher::ImagePrefetcher(std::vector<Request> requests, bool workers)
+    : state_(std::make_shared<State>()), workers_(workers) {
     add(std::move(requests));
 }
 
 void ImagePrefetcher::add(std::vector<Request> requests) {
-#ifdef __EMSCRIPTEN__
-    // A page has no threads to decode on: nothing is taken, and every picture is decoded where it
-    // is first used, as without a prefetcher.
-    requests.clear();
-    return;
-#endif
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
         for (Request& r : requests) {
             if (state_->pictures.count(r.key))
                 continue;
             state_->pictures[r.key] = std::nullopt;
+#ifdef __EMSCRIPTEN__
+            if (!workers_ && BrowserImageDecoder::handles(r.path)) {
+                decodeInBrowser(r);
+                state_->inBrowser.emplace(r.key, std::move(r));
+                continue;
+            }
+#endif
             state_->queue.push_back(std::move(r));
         }
     }
@@ -36,6 +41,8 @@ void ImagePrefetcher::add(std::vector<Request> requests) {
 }
 
 void ImagePrefetcher::startWorkers() {
+    if (!workers_)
+        return;
     std::lock_guard<std::mutex> lock(state_->mutex);
     // A few workers take the files in order: the first ones (the largest, asked for first) come
     // soonest.
@@ -47,36 +54,60 @@ void ImagePrefetcher::startWorkers() {
     }
 }
 
+Size ImagePrefetcher::keptSize(const ShownSize& shown, int width, int height) {
+    if (shown) {
+        const Size s = shown(Size(float(width), float(height)));
+        // Never below the pixels shown; only worth it when it saves a good part of them.
+        const int w = int(std::ceil(s.width)), h = int(std::ceil(s.height));
+        if (w > 0 && h > 0 && w < width * 9 / 10 && h < height * 9 / 10)
+            return Size(float(w), float(h));
+    }
+    return Size(float(width), float(height));
+}
+
+ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request) {
+    Decoded d;
+    std::ifstream in(request.path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    d.ok = !bytes.empty() && Texture2D::decode(bytes.data(), bytes.size(), d.width, d.height, d.rgba);
+    d.sourceWidth = d.width;
+    d.sourceHeight = d.height;
+    if (d.ok) {
+        const Size keep = keptSize(request.shown, d.width, d.height);
+        if (int(keep.width) < d.width)
+            Texture2D::shrink(d.width, d.height, d.rgba, int(keep.width), int(keep.height));
+    }
+    return d;
+}
+
+bool ImagePrefetcher::popNext(State& state, Request& request) {
+    // A request dropped (or taken) before its turn is skipped.
+    while (state.next < state.queue.size()) {
+        auto it = state.pictures.find(state.queue[state.next].key);
+        if (it != state.pictures.end() && !it->second.has_value())
+            break;
+        ++state.next;
+    }
+    if (state.next >= state.queue.size()) {
+        state.queue.clear();
+        state.next = 0;
+        return false;
+    }
+    request = std::move(state.queue[state.next++]);
+    return true;
+}
+
 void ImagePrefetcher::work(const std::shared_ptr<State>& state) {
     while (true) {
         Request request;
         {
             std::lock_guard<std::mutex> lock(state->mutex);
-            // A request dropped before its turn is skipped.
-            while (state->next < state->queue.size() && !state->pictures.count(state->queue[state->next].key))
-                ++state->next;
-            if (state->next >= state->queue.size()) {
-                state->queue.clear();
-                state->next = 0;
+            if (!popNext(*state, request)) {
                 --state->workers;
                 break;
             }
-            request = std::move(state->queue[state->next++]);
         }
-        Decoded d;
-        std::ifstream in(request.path, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        d.ok = !bytes.empty() && Texture2D::decode(bytes.data(), bytes.size(), d.width, d.height, d.rgba);
-        d.sourceWidth = d.width;
-        d.sourceHeight = d.height;
-        if (d.ok && request.shown) {
-            const Size shown = request.shown(Size(float(d.width), float(d.height)));
-            // Never below the pixels shown; only worth it when it saves a good part of them.
-            const int w = int(std::ceil(shown.width)), h = int(std::ceil(shown.height));
-            if (w > 0 && h > 0 && w < d.width * 9 / 10 && h < d.height * 9 / 10)
-                Texture2D::shrink(d.width, d.height, d.rgba, w, h);
-        }
+        Decoded d = decode(request);
         std::lock_guard<std::mutex> lock(state->mutex);
         auto it = state->pictures.find(request.key);
         if (it != state->pictures.end())
@@ -85,6 +116,22 @@ void ImagePrefetcher::work(const std::shared_ptr<State>& state) {
     }
     // SDL keeps per-thread data (its error text) that a thread it did not start must give back.
     SDL_TLSCleanup();
+}
+
+bool ImagePrefetcher::decodeNext() {
+    Request request;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        if (!popNext(*state_, request))
+            return false;
+    }
+    Decoded d = decode(request);
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    auto it = state_->pictures.find(request.key);
+    if (it != state_->pictures.end())
+        it->second = std::move(d);
+    state_->ready.notify_all();
+    return true;
 }
 
 bool ImagePrefetcher::has(const std::string& key) const {
@@ -103,6 +150,26 @@ std::optional<ImagePrefetcher::Decoded> ImagePrefetcher::take(const std::string&
     auto it = state_->pictures.find(key);
     if (it == state_->pictures.end())
         return std::nullopt;
+    if (!workers_ && !it->second.has_value()) {
+        // Nobody else will decode it in time: now, here. Its place in the queue is skipped later,
+        // and what the browser answers for it is dropped.
+        auto b = state_->inBrowser.find(key);
+        if (b != state_->inBrowser.end()) {
+            const Request request = std::move(b->second);
+            state_->inBrowser.erase(b);
+            state_->pictures.erase(it);
+            lock.unlock();
+            return decode(request);
+        }
+        auto q = std::find_if(state_->queue.begin() + std::ptrdiff_t(state_->next), state_->queue.end(),
+                              [&](const Request& r) { return r.key == key; });
+        state_->pictures.erase(it);
+        if (q == state_->queue.end())
+            return std::nullopt;
+        const Request request = *q;
+        lock.unlock();
+        return decode(request);
+    }
     state_->ready.wait(lock, [&] { return it->second.has_value(); });
     std::optional<Decoded> d = std::move(it->second);
     state_->pictures.erase(it);
@@ -112,6 +179,37 @@ std::optional<ImagePrefetcher::Decoded> ImagePrefetcher::take(const std::string&
 void ImagePrefetcher::drop(const std::string& key) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->pictures.erase(key);
+    state_->inBrowser.erase(key);
 }
+
+#ifdef __EMSCRIPTEN__
+void ImagePrefetcher::decodeInBrowser(const Request& request) {
+    std::weak_ptr<State> weak = state_;
+    const std::string key = request.key;
+    BrowserImageDecoder::decode(
+        request.path, [shown = request.shown](int w, int h) { return keptSize(shown, w, h); },
+        [weak, key](int width, int height, int sourceWidth, int sourceHeight,
+                    std::vector<std::uint8_t> rgba) {
+            std::shared_ptr<State> state = weak.lock();
+            if (!state)
+                return;
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (!state->inBrowser.erase(key))
+                return;  // taken or dropped meanwhile
+            auto it = state->pictures.find(key);
+            if (it == state->pictures.end())
+                return;
+            Decoded d;
+            // A file the browser could not read is left to the game's own decoder (addImage).
+            d.ok = width > 0 && height > 0;
+            d.width = width;
+            d.height = height;
+            d.sourceWidth = sourceWidth;
+            d.sourceHeight = sourceHeight;
+            d.rgba = std::move(rgba);
+            it->second = std::move(d);
+        });
+}
+#endif
 
 }  // namespace engine

@@ -18,7 +18,9 @@ namespace engine {
 // Decodes picture files on worker threads ahead of their first use, so that start-up can read
 // the first screens' pictures while the window and the graphics context are still being made,
 // and a level's background is ready before the level starts. The workers only read, decode and
-// shrink; textures are made on the main thread from what they left.
+// shrink; textures are made on the main thread from what they left. Where there are no threads
+// (a page), the browser decodes photographs on its own threads, the host calls decodeNext for
+// the rest when a frame leaves time over, and take decodes a picture still waiting on the spot.
 class ImagePrefetcher {
 public:
     struct Decoded {
@@ -40,9 +42,15 @@ public:
     };
 
     static constexpr unsigned kMaxWorkers = 4;
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kHasWorkers = false;
+#else
+    static constexpr bool kHasWorkers = true;
+#endif
 
-    // Starts decoding the requests in order on worker threads of its own.
-    explicit ImagePrefetcher(std::vector<Request> requests);
+    // Starts decoding the requests in order on worker threads of its own (without workers, they
+    // wait for decodeNext or take).
+    explicit ImagePrefetcher(std::vector<Request> requests, bool workers = kHasWorkers);
     ImagePrefetcher(const ImagePrefetcher&) = delete;
     ImagePrefetcher& operator=(const ImagePrefetcher&) = delete;
 
@@ -56,6 +64,8 @@ public:
     std::optional<Decoded> take(const std::string& key);
     // Lets go of a picture asked for and no longer wanted (decoded or not).
     void drop(const std::string& key);
+    // Decodes the next picture still to come on the calling thread; false when none is left.
+    bool decodeNext();
 
 private:
     // Shared with the workers, which outlive the prefetcher if they have to (they are detached).
@@ -64,12 +74,21 @@ private:
         std::condition_variable ready;
         std::map<std::string, std::optional<Decoded>> pictures;  // empty optional: still to come
         std::vector<Request> queue;
-        size_t next = 0;       // the next request of the queue a worker takes
-        unsigned workers = 0;  // running
+        std::map<std::string, Request> inBrowser;  // photographs the browser is decoding
+        size_t next = 0;                           // the next request of the queue a worker takes
+        unsigned workers = 0;                      // running
     };
+    // The pixels a picture of that size keeps: shrunk to the size it is shown at when that saves
+    // a good part of them, never below it.
+    static Size keptSize(const ShownSize& shown, int width, int height);
+    static Decoded decode(const Request& request);
+    void decodeInBrowser(const Request& request);
+    // The next request still wanted, taken off the queue; false when there is none. Under the lock.
+    static bool popNext(State& state, Request& request);
     static void work(const std::shared_ptr<State>& state);
     void startWorkers();
     std::shared_ptr<State> state_;
+    bool workers_;
 };
 
 }  // namespace engine

@@ -60,6 +60,9 @@ public:
     // A picture asked for ahead and not yet taken: decoded and waiting (ready) or still to come.
     bool isPrefetched(const std::string& path) const { return prefetcher_ && prefetcher_->has(path); }
     bool isPrefetchReady(const std::string& path) const { return prefetcher_ && prefetcher_->isReady(path); }
+    // Decodes the next picture asked for ahead on the calling thread, for a host whose prefetches
+    // have no workers (a page calls it when a frame leaves time over); false when none is left.
+    bool decodeAheadStep() { return prefetcher_ && prefetcher_->decodeNext(); }
     // Lets go of a picture asked for ahead that is no longer wanted.
     void dropPrefetched(const std::string& path) {
         if (prefetcher_)

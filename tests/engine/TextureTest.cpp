@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestImages.h"
+#include "engine/render/ImagePrefetcher.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
@@ -203,6 +204,34 @@ TEST(TextureTest, PrefetchesAddUpAndShrinkPicturesToTheSizeShown) {
     cache->prefetch({"big.png"}, [](const Size& px) { return Size(px.width * 0.95f, px.height * 0.95f); });
     EXPECT_EQ(cache->addImage("big.png")->getPixelsWide(), 200);
     cache->removeAllTextures();
+    enginetest::removeTree(dir);
+}
+
+// Without workers (a page) nothing is decoded until asked: one picture per decodeNext, in order,
+// skipping what was dropped or taken; take decodes a picture still waiting on the spot.
+TEST(TextureTest, APrefetcherWithoutWorkersDecodesWhenAsked) {
+    std::string dir = enginetest::makeTempDir();
+    auto a = enginetest::makePng(6, 3, 0x102030ff), b = enginetest::makePng(4, 4, 0x20c040ff);
+    FileUtils::writeFileAtomically(dir + "a.png", a.data(), a.size());
+    FileUtils::writeFileAtomically(dir + "b.png", b.data(), b.size());
+    ImagePrefetcher p({{"a", dir + "a.png", nullptr},
+                       {"gone", dir + "a.png", nullptr},
+                       {"b", dir + "b.png", nullptr},
+                       {"c", dir + "a.png", nullptr}},
+                      false);
+    EXPECT_FALSE(p.isReady("a"));
+    p.drop("gone");
+    std::optional<ImagePrefetcher::Decoded> taken = p.take("b");  // before its turn
+    ASSERT_TRUE(taken && taken->ok);
+    EXPECT_EQ(taken->width, 4);
+    EXPECT_TRUE(p.decodeNext());
+    EXPECT_TRUE(p.isReady("a"));
+    EXPECT_FALSE(p.isReady("c"));
+    EXPECT_TRUE(p.decodeNext());  // c: the dropped and the taken ones are skipped
+    EXPECT_TRUE(p.isReady("c"));
+    EXPECT_FALSE(p.decodeNext());
+    EXPECT_EQ(p.take("a")->height, 3);
+    EXPECT_FALSE(p.take("b"));  // taken already
     enginetest::removeTree(dir);
 }
 

@@ -347,6 +347,7 @@ class Figures(unittest.TestCase):
                                "median_frame_interval_ms": round(statistics.median(gaps), 2),
                                "longest_frame_interval_ms": round(max(gaps), 1),
                                "longest_frame_work_ms": round(won["worstFrameMs"], 2)}
+            figures["slow_frames"] = [line for line in b.console if "a frame took" in line]
         finally:
             b.close()
             page.close()
