@@ -64,13 +64,17 @@ set(CMAKE_DISABLE_FIND_PACKAGE_JNI TRUE)
 
 # The native content build: pictures, sounds and level files, made by the native tools.
 include(ExternalProject)
+# Profiles whose pictures go into the page's data file; the native build draws only these.
+set(MIMBO_WEB_PROFILES iphone6 CACHE STRING "Device profiles packed into the page's data file")
+string(REPLACE ";" "|" web_profiles "${MIMBO_WEB_PROFILES}")
 set(MIMBO_NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
 ExternalProject_Add(mimbo_native_content
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${MIMBO_NATIVE_DIR}
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIMBO_BUILD_TESTS=OFF -DMIMBO_BUILD_BENCH=OFF
              -DMIMBO_CONTENT_SERVER_URL=${MIMBO_CONTENT_SERVER_URL} -DMIMBO_SESSION_KEY=${MIMBO_SESSION_KEY}
-             -DMIMBO_IMAGE_SHIFT_BITS=${MIMBO_IMAGE_SHIFT_BITS}
+             -DMIMBO_IMAGE_SHIFT_BITS=${MIMBO_IMAGE_SHIFT_BITS} -DMIMBO_ASSET_PROFILES=${web_profiles}
+  LIST_SEPARATOR |
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${MIMBO_NATIVE_DIR} --target mimbo_assets mimbo-level
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON

@@ -12,6 +12,12 @@
 #   scripts/wasm-deps.sh --install  first install the packages of scripts/wasm-packages.txt and add
 #                                   deb-src lines for the mirrors apt already uses
 #   MIMBO_WASM_JOBS=N               parallel jobs (default: the number of cores)
+#   MIMBO_WASM_RECORD_CHECKS=1      write the answers of SDL2's configure checks to
+#                                   scripts/wasm-checks/ (see below) after a configure that ran them
+#
+# SDL2's configure runs emcc for each of its 150 checks: four minutes on two cores, most of the
+# whole chain. scripts/wasm-checks/<library>.cmake records those answers for one source version and
+# one emcc version; a configure with both the same starts from them (cmake -C) and skips the checks.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -19,7 +25,7 @@ cache=${MIMBO_WASM_CACHE:-$HOME/.cache/mimbo-wasm}
 jobs=${MIMBO_WASM_JOBS:-$(nproc)}
 sources=(libsdl2 libsdl2-image freetype harfbuzz libsdl2-ttf libsdl2-mixer sqlite3)
 
-say() { printf 'wasm-deps: %s\n' "$*" >&2; }
+say() { printf 'wasm-deps: [%4ss] %s\n' "$SECONDS" "$*" >&2; }
 die() { say "$*"; exit 1; }
 
 as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
@@ -73,6 +79,7 @@ key=$( {
   for p in "${sources[@]}"; do echo "$p ${version[$p]}"; done
   echo "$emcc_version"
   cat "${BASH_SOURCE[0]}"
+  for f in "$here"/wasm-checks/*.cmake; do if [[ -f $f ]]; then cat "$f"; fi; done
 } | sha256sum | cut -c1-16)
 prefix=$cache/$key
 
@@ -113,12 +120,35 @@ common_cmake=(
   -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH -DBUILD_SHARED_LIBS=OFF
 )
 
-cmake_build() {  # cmake_build <name> <source dir> <cmake args...>
-  local name=$1 src=$2
-  shift 2
-  say "$name: configure"
-  emcmake cmake -S "$src" -B "$work/build/$name" "${common_cmake[@]}" "$@" >"$work/build/$name.log" 2>&1 ||
+# The first line of a checks file names what its answers are for.
+checks_for() { echo "# for: $1 ${version[$1]} | $emcc_version"; }
+
+cmake_build() {  # cmake_build <name> <source dir> <source package> <cmake args...>
+  local name=$1 src=$2 package=$3
+  shift 3
+  local checks=$here/wasm-checks/$name.cmake seed=()
+  if [[ -f $checks && $(head -1 "$checks") == "$(checks_for "$package")" ]]; then
+    seed=(-C "$checks")
+    say "$name: configure (recorded checks)"
+  else
+    say "$name: configure"
+  fi
+  emcmake cmake "${seed[@]}" -S "$src" -B "$work/build/$name" "${common_cmake[@]}" "$@" >"$work/build/$name.log" 2>&1 ||
     { tail -30 "$work/build/$name.log" >&2; die "$name: configure failed (log: $work/build/$name.log)"; }
+  if [[ ${MIMBO_WASM_RECORD_CHECKS:-} == 1 && ${#seed[@]} -eq 0 ]]; then
+    mkdir -p "$here/wasm-checks"
+    {
+      checks_for "$package"
+      echo "# Answers of the configure checks, written by scripts/wasm-deps.sh (MIMBO_WASM_RECORD_CHECKS=1)."
+      sed -n 's/^\(\(HAVE\|LIBC\|STDC\|COMPILER\)[A-Za-z0-9_]*\):INTERNAL=\(.*\)$/set(\1 "\3" CACHE INTERNAL "")/p' \
+        "$work/build/$name/CMakeCache.txt"
+    } >"$checks"
+    if (($(wc -l <"$checks") < 12)); then
+      rm "$checks"  # a handful of checks cost nothing to run
+    else
+      say "$name: checks recorded in $checks"
+    fi
+  fi
   say "$name: build"
   cmake --build "$work/build/$name" -j "$jobs" >>"$work/build/$name.log" 2>&1 &&
     cmake --install "$work/build/$name" >>"$work/build/$name.log" 2>&1 ||
@@ -127,7 +157,7 @@ cmake_build() {  # cmake_build <name> <source dir> <cmake args...>
 
 # SDL2 first, SQLite and FreeType beside it (SDL2's configure runs emcc for each of its checks)
 sdl=$(unpack libsdl2)
-cmake_build sdl2 "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
+cmake_build sdl2 "$sdl" libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
 sdl_job=$!
 
 sqlite=$(unpack sqlite3)
@@ -148,7 +178,7 @@ sqlite=$(unpack sqlite3)
 sqlite_job=$!
 
 ft=$(unpack freetype)
-cmake_build freetype "$ft" -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
+cmake_build freetype "$ft" freetype -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
   -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
 
 # HarfBuzz as its single-file build over our FreeType, with a pkg-config file like Debian's
@@ -181,15 +211,15 @@ wait "$sdl_job" || die "sdl2 failed"
 wait "$sqlite_job" || die "sqlite failed"
 
 img=$(unpack libsdl2-image)
-cmake_build sdl2_image "$img" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
+cmake_build sdl2_image "$img" libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF
 
 ttf=$(unpack libsdl2-ttf)
-cmake_build sdl2_ttf "$ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+cmake_build sdl2_ttf "$ttf" libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 
 mixer=$(unpack libsdl2-mixer)
-cmake_build sdl2_mixer "$mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+cmake_build sdl2_mixer "$mixer" libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON \
   -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MP3_DRMP3=ON \
   -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
