@@ -97,41 +97,34 @@ bool ImagePrefetcher::popNext(State& state, Request& request) {
     return true;
 }
 
-void ImagePrefetcher::work(const std::shared_ptr<State>& state) {
-    while (true) {
-        Request request;
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            if (!popNext(*state, request)) {
-                --state->workers;
-                break;
-            }
+bool ImagePrefetcher::decodeOne(State& state, bool worker) {
+    Request request;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!popNext(state, request)) {
+            if (worker)  // under the lock that saw the queue empty, so add() starts another
+                --state.workers;
+            return false;
         }
-        Decoded d = decode(request);
-        std::lock_guard<std::mutex> lock(state->mutex);
-        auto it = state->pictures.find(request.key);
-        if (it != state->pictures.end())
-            it->second = std::move(d);
-        state->ready.notify_all();
+    }
+    Decoded d = decode(request);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    auto it = state.pictures.find(request.key);
+    if (it != state.pictures.end())
+        it->second = std::move(d);
+    state.ready.notify_all();
+    return true;
+}
+
+void ImagePrefetcher::work(const std::shared_ptr<State>& state) {
+    while (decodeOne(*state, true)) {
     }
     // SDL keeps per-thread data (its error text) that a thread it did not start must give back.
     SDL_TLSCleanup();
 }
 
 bool ImagePrefetcher::decodeNext() {
-    Request request;
-    {
-        std::lock_guard<std::mutex> lock(state_->mutex);
-        if (!popNext(*state_, request))
-            return false;
-    }
-    Decoded d = decode(request);
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    auto it = state_->pictures.find(request.key);
-    if (it != state_->pictures.end())
-        it->second = std::move(d);
-    state_->ready.notify_all();
-    return true;
+    return decodeOne(*state_, false);
 }
 
 bool ImagePrefetcher::has(const std::string& key) const {

@@ -85,6 +85,9 @@ private:
     void decodeInBrowser(const Request& request);
     // The next request still wanted, taken off the queue; false when there is none. Under the lock.
     static bool popNext(State& state, Request& request);
+    // Decodes the next request still wanted and leaves its picture to take; false when none is left
+    // (a worker then counts itself out).
+    static bool decodeOne(State& state, bool worker);
     static void work(const std::shared_ptr<State>& state);
     void startWorkers();
     std::shared_ptr<State> state_;
