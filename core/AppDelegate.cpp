@@ -14,6 +14,7 @@
 #include "screens/GameProfile.h"
 #include "screens/LoadingLayer.h"
 #include "storage/GameConfig.h"
+#include "widgets/CommonLayer.h"
 
 using engine::Director;
 using engine::View;
@@ -59,6 +60,12 @@ void AppDelegate::prepare(const engine::Size& framePixels) {
                                 : pixels;
     });
     first.erase(std::find(first.begin(), first.end(), id.wonRandomStar));
+    // The lobby's and the map's background, a tall photograph and the largest picture of all, is
+    // decoded at the size it is shown and kept: coming back to the map from a level decodes nothing
+    // (a page would stall for the whole decode).
+    cache->keep({id.lobbyBackground});
+    cache->prefetch({id.lobbyBackground}, CommonLayer::backgroundShownSize());
+    first.erase(std::find(first.begin(), first.end(), id.lobbyBackground));
     cache->prefetch(first);
 }
 
