@@ -1,8 +1,10 @@
 #include "screens/LoadingLayer.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/CommonController.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "screens/Defines.h"
 #include "storage/GameConfig.h"
@@ -45,9 +47,18 @@ bool LoadingLayer::init() {
     return true;
 }
 
-void LoadingLayer::update(float) {
+void LoadingLayer::update(float dt) {
     if (handedOver_ || !GameConfig::getInstance()->getIsGotServerConfig())
         return;
+    // Waiting here keeps this screen drawing; the next screen would wait in its first frame (and a
+    // page, which has no threads, would decode the picture itself in that frame).
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string& background = Defines::id.lobbyBackground;  // the lobby's and the map's
+    if (cache->isPrefetched(background) && !cache->isPrefetchReady(background) &&
+        waitedForBackground_ < kBackgroundWait) {
+        waitedForBackground_ += dt;
+        return;
+    }
     // Once only: the screen flow replaces this scene at the start of the next frame.
     handedOver_ = true;
     unscheduleUpdate();

@@ -5,7 +5,8 @@
 #include "engine/scene/Sprite.h"
 
 // The first screen after start-up: the logo on a sky-blue ground, shown until the remote
-// configuration has been handled (an answer or a failure); then the screen flow takes over.
+// configuration has been handled (an answer or a failure) and the next screen's background,
+// when it is being decoded ahead, is ready (for a second at most); then the screen flow takes over.
 class LoadingLayer : public engine::LayerColor {
 public:
     [[nodiscard]] static engine::RefPtr<engine::Scene> createScene();
@@ -20,6 +21,9 @@ public:
 protected:
     LoadingLayer() = default;
 
+    static constexpr float kBackgroundWait = 1;  // seconds
+
     engine::RefPtr<engine::Sprite> logo_;
     bool handedOver_ = false;
+    float waitedForBackground_ = 0;
 };

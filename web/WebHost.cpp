@@ -144,19 +144,20 @@ void WebHost::start() {
     char* server = mimbo_query_server();
     serverUrl_ = *server ? server : build::kContentServerUrl;
     std::free(server);
-    FileUtils::getInstance()->setWritablePath(kWritableDir);
+    FileUtils* files = FileUtils::getInstance();
+    files->setWritablePath(kWritableDir);
+    files->setAssetRoot(kAssetDir);
+    files->setSearchPaths({"common"});
+    // The first screens' pictures are asked for ahead now, so the browser decodes the photographs
+    // while the saved files load; frames with time over decode the rest.
+    AppDelegate::prepare(Size(kFrameWidth, kFrameHeight));
     WebStorage::mount(kWritableDir, [this](bool) { launch(); });
 }
 
 void WebHost::launch() {
-    FileUtils* files = FileUtils::getInstance();
-    files->setAssetRoot(kAssetDir);
-    files->setSearchPaths({"common"});
     HostBridge::install(std::make_unique<WebHostBridge>());
     GameConfig::setContentServerUrl(serverUrl_);
 
-    // The first screens' pictures are asked for ahead; frames with time over decode them.
-    AppDelegate::prepare(Size(kFrameWidth, kFrameHeight));
     Director* d = Director::getInstance();
     View::setContextAttributes(8, 8, 8, 8, 24, 8);
     auto view = View::createWindow(AppDelegate::kViewTitle, Size(kFrameWidth, kFrameHeight));

@@ -25,9 +25,11 @@ std::unordered_map<int, Job>& jobs() {
 
 }  // namespace
 
-// The file's bytes become an ImageBitmap (decoded off the main thread), drawn at the size the
-// game keeps into an offscreen canvas whose pixels are copied into the module's memory. Colours
-// are taken as they are stored, as the game's own decoder does.
+// A worker of the page decodes: the file's bytes become an ImageBitmap, the game says the size it
+// keeps, and the bitmap is drawn at that size into an offscreen canvas whose pixels come back to
+// be copied into the module's memory. Only the copies and the size run on the main thread (drawing
+// and reading the canvas there took 50 ms for one background). Colours are taken as they are
+// stored, as the game's own decoder does.
 // clang-format off
 EM_JS(void, mimbo_browser_image_start, (int id, const char* path), {
     var finish = function(ptr, w, h, sw, sh) { _mimbo_browser_image_done(id, ptr, w, h, sw, sh); };
@@ -38,29 +40,60 @@ EM_JS(void, mimbo_browser_image_start, (int id, const char* path), {
         setTimeout(function() { finish(0, 0, 0, 0, 0); }, 0);
         return;
     }
-    createImageBitmap(new Blob([bytes], {type: "image/jpeg"}),
-                      {colorSpaceConversion: "none", premultiplyAlpha: "none"}).then(function(bitmap) {
-        var sw = bitmap.width, sh = bitmap.height;
-        var size = _mimbo_browser_image_size(id, sw, sh);
-        if (size == 0) {  // no longer wanted
-            bitmap.close();
-            return;
-        }
-        var w = size >>> 16, h = size & 0xffff;
-        var canvas = new OffscreenCanvas(w, h);
-        var context = canvas.getContext("2d");
-        context.imageSmoothingQuality = "high";
-        context.drawImage(bitmap, 0, 0, w, h);
-        bitmap.close();
-        var pixels = context.getImageData(0, 0, w, h).data;
-        var ptr = _malloc(pixels.length);
-        if (!ptr) {
-            finish(0, 0, 0, 0, 0);
-            return;
-        }
-        HEAPU8.set(pixels, ptr);
-        finish(ptr, w, h, sw, sh);
-    }, function() { finish(0, 0, 0, 0, 0); });
+    if (!Module.mimboImageWorker) {
+        var source = [
+            "var bitmaps = {};",
+            "onmessage = function(e) {",
+            "  var m = e.data;",
+            "  if (m.bytes) {",
+            "    createImageBitmap(new Blob([m.bytes], {type: 'image/jpeg'}),",
+            "                      {colorSpaceConversion: 'none', premultiplyAlpha: 'none'}).then(function(b) {",
+            "      bitmaps[m.id] = b;",
+            "      postMessage({id: m.id, width: b.width, height: b.height});",
+            "    }, function() { postMessage({id: m.id, failed: true}); });",
+            "    return;",
+            "  }",
+            "  var b = bitmaps[m.id];",
+            "  delete bitmaps[m.id];",
+            "  if (!b) return;",
+            "  if (!m.width) { b.close(); return; }",
+            "  var canvas = new OffscreenCanvas(m.width, m.height);",
+            "  var context = canvas.getContext('2d', {willReadFrequently: true});",
+            "  context.imageSmoothingQuality = 'high';",
+            "  context.drawImage(b, 0, 0, m.width, m.height);",
+            "  b.close();",
+            "  var pixels = context.getImageData(0, 0, m.width, m.height).data.buffer;",
+            "  postMessage({id: m.id, pixels: pixels, width: m.width, height: m.height}, [pixels]);",
+            "};"].join("\n");
+        var worker = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
+        var sources = {};
+        worker.onmessage = function(e) {
+            var m = e.data;
+            var done = function(ptr, w, h) {
+                var s = sources[m.id] || [0, 0];
+                delete sources[m.id];
+                _mimbo_browser_image_done(m.id, ptr, w, h, s[0], s[1]);
+            };
+            if (m.failed) {
+                done(0, 0, 0);
+            } else if (m.pixels) {
+                var pixels = new Uint8Array(m.pixels);
+                var ptr = _malloc(pixels.length);
+                if (ptr)
+                    HEAPU8.set(pixels, ptr);
+                done(ptr, m.width, m.height);
+            } else {
+                var size = _mimbo_browser_image_size(m.id, m.width, m.height);  // 0: no longer wanted
+                sources[m.id] = [m.width, m.height];
+                if (size == 0)
+                    delete sources[m.id];
+                worker.postMessage({id: m.id, width: size >>> 16, height: size & 0xffff});
+            }
+        };
+        Module.mimboImageWorker = worker;
+    }
+    var buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    Module.mimboImageWorker.postMessage({id: id, bytes: buffer}, [buffer]);
 });
 // clang-format on
 

@@ -57,7 +57,12 @@ void TextureCache::prefetch(const std::vector<std::string>& paths, ImagePrefetch
     if (prefetcher_)
         prefetcher_->add(std::move(requests));
     else
-        prefetcher_ = std::make_unique<ImagePrefetcher>(std::move(requests));
+        prefetcher_ = std::make_unique<ImagePrefetcher>(std::move(requests), prefetchWorkers_);
+}
+
+void TextureCache::usePrefetchWorkers(bool workers) {
+    prefetchWorkers_ = workers;
+    prefetcher_.reset();
 }
 
 size_t TextureCache::removeUnusedTextures() {

@@ -60,6 +60,9 @@ public:
     // A picture asked for ahead and not yet taken: decoded and waiting (ready) or still to come.
     bool isPrefetched(const std::string& path) const { return prefetcher_ && prefetcher_->has(path); }
     bool isPrefetchReady(const std::string& path) const { return prefetcher_ && prefetcher_->isReady(path); }
+    // Whether prefetches decode on worker threads (the default where there are threads); without,
+    // nothing is decoded before decodeAheadStep or addImage asks. Drops what was asked for so far.
+    void usePrefetchWorkers(bool workers);
     // Decodes the next picture asked for ahead on the calling thread, for a host whose prefetches
     // have no workers (a page calls it when a frame leaves time over); false when none is left.
     bool decodeAheadStep() { return prefetcher_ && prefetcher_->decodeNext(); }
@@ -74,6 +77,7 @@ private:
     // One trace line: the cache's pictures in bytes of pixels, the largest by name.
     void logBytes() const;
     std::unique_ptr<ImagePrefetcher> prefetcher_;
+    bool prefetchWorkers_ = ImagePrefetcher::kHasWorkers;
     std::unordered_set<std::string> kept_;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     RefPtr<Texture2D> placeholder_;

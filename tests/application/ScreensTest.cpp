@@ -7,9 +7,11 @@
 
 #include "core/GameManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/VisibleRect.h"
 #include "engine/system/UserDefault.h"
+#include "screens/Defines.h"
 #include "screens/GameParams.h"
 #include "screens/HelpPopup.h"
 #include "screens/LoadingLayer.h"
@@ -69,6 +71,41 @@ TEST_F(ScreensTest, LoadingLogoFitsTheSmallerSideAndTheScreenWaitsForTheConfigur
         usleep(1000);  // the answer comes from the network thread
     }
     EXPECT_TRUE(layer->hasHandedOver());
+}
+
+// The next screen's background, while it is still being decoded ahead, holds the loading screen
+// (which keeps drawing) rather than that screen's first frame; for a second at most.
+TEST_F(ScreensTest, TheLoadingScreenWaitsForTheBackgroundDecodedAheadForASecondAtMost) {
+    GameConfig::setContentServerUrl("");
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->removeAllTextures();
+    cache->usePrefetchWorkers(false);  // decoded only when the test says
+    for (bool decoded : {true, false}) {
+        SCOPED_TRACE(decoded ? "decoded after 30 frames" : "never decoded");
+        cache->prefetch({Defines::id.lobbyBackground});
+        ASSERT_TRUE(cache->isPrefetched(Defines::id.lobbyBackground));
+        auto layer = LoadingLayer::create();
+        auto scene = engine::Scene::create();
+        scene->addChild(layer);
+        show(scene);
+        for (int i = 0; i < 300 && !GameConfig::getInstance()->getIsGotServerConfig(); ++i) {
+            step(1.f / 60);
+            usleep(1000);  // the failed configuration request comes from the network thread
+        }
+        ASSERT_TRUE(GameConfig::getInstance()->getIsGotServerConfig());
+        int frames = 0;
+        for (; frames < 120 && !layer->hasHandedOver(); ++frames) {
+            if (decoded && frames == 30) {
+                EXPECT_TRUE(cache->decodeAheadStep());
+            }
+            step(1.f / 60);
+        }
+        EXPECT_TRUE(layer->hasHandedOver());
+        EXPECT_NEAR(frames, decoded ? 31 : 60, 1.5);
+        cache->removeAllTextures();
+        cache->usePrefetchWorkers(false);  // drops what is left
+    }
+    cache->usePrefetchWorkers(true);
 }
 
 // Level buttons: stars by the record's best, a lock and no stars without a record; the map hub's

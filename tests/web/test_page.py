@@ -346,6 +346,7 @@ class Figures(unittest.TestCase):
             figures["play"] = {"level": won["level"], "frames": len(gaps),
                                "median_frame_interval_ms": round(statistics.median(gaps), 2),
                                "longest_frame_interval_ms": round(max(gaps), 1),
+                               "frame_intervals_over_50ms": sum(1 for g in gaps if g > 50),
                                "longest_frame_work_ms": round(won["worstFrameMs"], 2)}
             figures["slow_frames"] = [line for line in b.console if "a frame took" in line]
         finally:
