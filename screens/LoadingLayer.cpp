@@ -50,12 +50,14 @@ bool LoadingLayer::init() {
 void LoadingLayer::update(float dt) {
     if (handedOver_ || !GameConfig::getInstance()->getIsGotServerConfig())
         return;
-    // Waiting here keeps this screen drawing; the next screen would wait in its first frame (and a
-    // page, which has no threads, would decode the picture itself in that frame).
+    // Where no worker decodes ahead (a page, whose browser decodes it meanwhile), the next screen's
+    // first frame would decode the picture itself: waiting here keeps this screen drawing instead.
+    // With workers, that frame waits for the worker, as briefly, and a run of a given number of
+    // frames (headless) ends on the same screen however fast the machine decodes.
     TextureCache* cache = TextureCache::getInstance();
     const std::string& background = Defines::id.lobbyBackground;  // the lobby's and the map's
-    if (cache->isPrefetched(background) && !cache->isPrefetchReady(background) &&
-        waitedForBackground_ < kBackgroundWait) {
+    if (!cache->hasPrefetchWorkers() && cache->isPrefetched(background) &&
+        !cache->isPrefetchReady(background) && waitedForBackground_ < kBackgroundWait) {
         waitedForBackground_ += dt;
         return;
     }

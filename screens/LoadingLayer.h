@@ -5,8 +5,9 @@
 #include "engine/scene/Sprite.h"
 
 // The first screen after start-up: the logo on a sky-blue ground, shown until the remote
-// configuration has been handled (an answer or a failure) and the next screen's background,
-// when it is being decoded ahead, is ready (for a second at most); then the screen flow takes over.
+// configuration has been handled (an answer or a failure) and, where pictures asked for ahead have
+// no worker to decode them (a page), the next screen's background is ready (for a second at most);
+// then the screen flow takes over.
 class LoadingLayer : public engine::LayerColor {
 public:
     [[nodiscard]] static engine::RefPtr<engine::Scene> createScene();

@@ -63,6 +63,7 @@ public:
     // Whether prefetches decode on worker threads (the default where there are threads); without,
     // nothing is decoded before decodeAheadStep or addImage asks. Drops what was asked for so far.
     void usePrefetchWorkers(bool workers);
+    bool hasPrefetchWorkers() const { return prefetchWorkers_; }
     // Decodes the next picture asked for ahead on the calling thread, for a host whose prefetches
     // have no workers (a page calls it when a frame leaves time over); false when none is left.
     bool decodeAheadStep() { return prefetcher_ && prefetcher_->decodeNext(); }

@@ -73,15 +73,24 @@ TEST_F(ScreensTest, LoadingLogoFitsTheSmallerSideAndTheScreenWaitsForTheConfigur
     EXPECT_TRUE(layer->hasHandedOver());
 }
 
-// The next screen's background, while it is still being decoded ahead, holds the loading screen
-// (which keeps drawing) rather than that screen's first frame; for a second at most.
-TEST_F(ScreensTest, TheLoadingScreenWaitsForTheBackgroundDecodedAheadForASecondAtMost) {
+// Where pictures asked for ahead have no worker (a page), the next screen's background, while it
+// is still to be decoded, holds the loading screen (which keeps drawing) rather than that screen's
+// first frame; for a second at most. With workers it holds nothing, so a run of a given number of
+// frames ends on the same screen on any machine.
+TEST_F(ScreensTest, WithoutWorkersTheLoadingScreenWaitsForTheBackgroundForASecondAtMost) {
     GameConfig::setContentServerUrl("");
     engine::TextureCache* cache = engine::TextureCache::getInstance();
-    cache->removeAllTextures();
-    cache->usePrefetchWorkers(false);  // decoded only when the test says
-    for (bool decoded : {true, false}) {
-        SCOPED_TRACE(decoded ? "decoded after 30 frames" : "never decoded");
+    struct Case {
+        const char* name;
+        bool workers;
+        int decodeAtFrame;  // -1: never
+        int handOverFrame;
+    };
+    for (const Case& c : {Case{"decoded after 30 frames", false, 30, 31},
+                          Case{"never decoded", false, -1, 60}, Case{"workers", true, -1, 1}}) {
+        SCOPED_TRACE(c.name);
+        cache->removeAllTextures();
+        cache->usePrefetchWorkers(c.workers);
         cache->prefetch({Defines::id.lobbyBackground});
         ASSERT_TRUE(cache->isPrefetched(Defines::id.lobbyBackground));
         auto layer = LoadingLayer::create();
@@ -95,16 +104,15 @@ TEST_F(ScreensTest, TheLoadingScreenWaitsForTheBackgroundDecodedAheadForASecondA
         ASSERT_TRUE(GameConfig::getInstance()->getIsGotServerConfig());
         int frames = 0;
         for (; frames < 120 && !layer->hasHandedOver(); ++frames) {
-            if (decoded && frames == 30) {
+            if (frames == c.decodeAtFrame) {
                 EXPECT_TRUE(cache->decodeAheadStep());
             }
             step(1.f / 60);
         }
         EXPECT_TRUE(layer->hasHandedOver());
-        EXPECT_NEAR(frames, decoded ? 31 : 60, 1.5);
-        cache->removeAllTextures();
-        cache->usePrefetchWorkers(false);  // drops what is left
+        EXPECT_NEAR(frames, c.handOverFrame, 1.5);
     }
+    cache->removeAllTextures();
     cache->usePrefetchWorkers(true);
 }
 
