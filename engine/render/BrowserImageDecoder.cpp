@@ -57,15 +57,25 @@ EM_JS(void, mimbo_browser_image_start, (int id, const char* path), {
             "  delete bitmaps[m.id];",
             "  if (!b) return;",
             "  if (!m.width) { b.close(); return; }",
-            "  var canvas = new OffscreenCanvas(m.width, m.height);",
-            "  var context = canvas.getContext('2d', {willReadFrequently: true});",
-            "  context.imageSmoothingQuality = 'high';",
-            "  context.drawImage(b, 0, 0, m.width, m.height);",
+            "  try {",
+            "    var canvas = new OffscreenCanvas(m.width, m.height);",
+            "    var context = canvas.getContext('2d', {willReadFrequently: true});",
+            "    context.imageSmoothingQuality = 'high';",
+            "    context.drawImage(b, 0, 0, m.width, m.height);",
+            "    var pixels = context.getImageData(0, 0, m.width, m.height).data.buffer;",
+            "    postMessage({id: m.id, pixels: pixels, width: m.width, height: m.height}, [pixels]);",
+            "  } catch (error) {",  // a browser without a 2-D OffscreenCanvas in workers
+            "    postMessage({id: m.id, failed: true});",
+            "  }",
             "  b.close();",
-            "  var pixels = context.getImageData(0, 0, m.width, m.height).data.buffer;",
-            "  postMessage({id: m.id, pixels: pixels, width: m.width, height: m.height}, [pixels]);",
             "};"].join("\n");
-        var worker = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
+        var worker;
+        try {
+            worker = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
+        } catch (e) {  // no workers here: the game decodes the picture itself when it needs it
+            setTimeout(function() { finish(0, 0, 0, 0, 0); }, 0);
+            return;
+        }
         var sources = {};
         worker.onmessage = function(e) {
             var m = e.data;
