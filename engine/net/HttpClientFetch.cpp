@@ -210,44 +210,4 @@ void HttpClient::endTransfer(HttpResponse response) {
     startNext();
 }
 
-void HttpClient::deliver(std::uint64_t id, const HttpResponse& response) {
-    auto it = pending_.find(id);
-    if (it == pending_.end())
-        return;
-    std::shared_ptr<RequestHandle::State> state = std::move(it->second);
-    pending_.erase(it);
-    if (state->finished)
-        return;  // cancelled: the answer is dropped
-    HttpCallback callback = std::move(state->callback);
-    state->finish();
-    if (callback)
-        callback(*this, response);
-}
-
-size_t HttpClient::pendingCount() const {
-    size_t count = 0;
-    for (const auto& [id, state] : pending_)
-        count += state->finished ? 0 : 1;
-    return count;
-}
-
-void HttpClient::setConnectTimeout(std::chrono::milliseconds t) {
-    connectTimeout_ = t;
-}
-void HttpClient::setTimeout(std::chrono::milliseconds t) {
-    timeout_ = t;
-}
-void HttpClient::setMaxBodySize(size_t bytes) {
-    maxBodySize_ = bytes;
-}
-std::chrono::milliseconds HttpClient::getConnectTimeout() const {
-    return connectTimeout_;
-}
-std::chrono::milliseconds HttpClient::getTimeout() const {
-    return timeout_;
-}
-size_t HttpClient::getMaxBodySize() const {
-    return maxBodySize_;
-}
-
 }  // namespace engine
