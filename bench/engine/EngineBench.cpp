@@ -55,17 +55,23 @@ RefPtr<Texture2D> tilePicture() {
     return Texture2D::createWithPixels(w, h, std::move(px));
 }
 
+// A phone frame (750 x 1334 pixels, 375 x 667 units), with the offscreen view when asked.
+Director* setUpPhoneFrame(bool withView) {
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Director* d = Director::getInstance();
+    if (withView)
+        d->setView(View::createOffscreen(Size(750, 1334)));
+    d->setFrameSize(Size(750, 1334));
+    d->setDesignResolutionSize(375, 667);
+    d->setContentScaleFactor(2);
+    return d;
+}
+
 // Builds the scene once per benchmark; `onscreen` gives it the offscreen view.
 struct BusyFrame {
     explicit BusyFrame(bool withView) {
-        if (!std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Director* d = Director::getInstance();
-        if (withView)
-            d->setView(View::createOffscreen(Size(750, 1334)));
-        d->setFrameSize(Size(750, 1334));
-        d->setDesignResolutionSize(375, 667);
-        d->setContentScaleFactor(2);
+        Director* d = setUpPhoneFrame(withView);
         auto scene = Scene::create();
         scene->addChild(LayerColor::create(Color4B(30, 60, 100, 255)), -1);
         auto tile = tilePicture();
@@ -187,14 +193,7 @@ BENCHMARK(BM_DragOverBusyScene)->Unit(benchmark::kMicrosecond)->Repetitions(9)->
 // A score label counting up: its text changes every frame, as the count-up action does it.
 struct CountingLabel {
     explicit CountingLabel(bool withView) {
-        if (!std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Director* d = Director::getInstance();
-        if (withView)
-            d->setView(View::createOffscreen(Size(750, 1334)));
-        d->setFrameSize(Size(750, 1334));
-        d->setDesignResolutionSize(375, 667);
-        d->setContentScaleFactor(2);
+        Director* d = setUpPhoneFrame(withView);
         auto scene = Scene::create();
         std::string font = benchFont();
         if (!font.empty()) {
