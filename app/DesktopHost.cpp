@@ -25,6 +25,7 @@
 #include "engine/system/Log.h"
 #include "screens/RunningScreen.h"
 #include "storage/GameConfig.h"
+#include "storage/Sqlite3Helper.h"
 
 using namespace engine;
 
@@ -122,6 +123,11 @@ int DesktopHost::run() {
             std::fprintf(stderr, "mimbo: could not write the screenshot %s\n", options_.screenshot.c_str());
             rc = 1;
         }
+    }
+    // Levels played but not kept are no successful autoplay (the error line named the file).
+    if (autoPlayer_ && Sqlite3Helper::getInstance()->hasWriteFailed()) {
+        std::fprintf(stderr, "mimbo: autoplay: the progress could not be saved\n");
+        rc = 1;
     }
     autoPlayer_.reset();
     recorder_.reset();

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -20,15 +22,28 @@ const char* messageOf(sqlite3* handle) {
     return handle ? sqlite3_errmsg(handle) : "no connection";
 }
 
-// False only when the file is plainly no database (an empty file is an empty database; a busy or
-// locked file is left alone).
-bool readsAsDatabase(sqlite3* handle) {
+// Why the file at path cannot serve as the save database, or "" when it can. SQLite's quick check
+// reads every page, so damage past the header is found at the start, not by a later write that
+// fails (an empty file is an empty database; a busy, locked or unreadable file is left alone).
+std::string damageOf(sqlite3* handle) {
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(handle, "PRAGMA schema_version", -1, &statement, nullptr);
-    if (rc == SQLITE_OK)
+    int rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    std::string reason;
+    if (rc == SQLITE_OK) {
         rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            std::string result = text ? reinterpret_cast<const char*>(text) : "";
+            if (result != "ok") {
+                std::replace(result.begin(), result.end(), '\n', ' ');  // one log line
+                reason = "quick check: " + result;
+            }
+        }
+    }
+    if (reason.empty() && (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT))
+        reason = sqlite3_errmsg(handle);
     sqlite3_finalize(statement);
-    return rc != SQLITE_NOTADB && rc != SQLITE_CORRUPT;
+    return reason;
 }
 }  // namespace
 
@@ -46,26 +61,37 @@ Sqlite3Helper::~Sqlite3Helper() {
 void Sqlite3Helper::openConnection(const std::string& name) {
     auto* files = engine::FileUtils::getInstance();
     const std::string path = files->getWritablePath() + name;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        auto bytes = files->getDataFromFile(name);
-        engine::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size());
-    }
     closeConnection();
-    int rc = sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK && !readsAsDatabase(handle_)) {
+    path_ = path;
+    writeFailed_ = false;
+    std::error_code ec;
+    std::string damage;
+    int rc = SQLITE_CANTOPEN;
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+        damage = "not a file";
+    } else {
+        if (!fs::exists(path, ec)) {
+            auto bytes = files->getDataFromFile(name);
+            engine::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size());
+        }
+        rc = sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
+            damage = damageOf(handle_);
+    }
+    if (!damage.empty()) {
         // Keep the damaged file for inspection and go on with an empty database, so progress can
         // be saved again.
-        sqlite3_close(handle_);
-        handle_ = nullptr;
+        closeConnection();
         std::string error;
         const std::string aside = engine::FileUtils::moveAside(path, error);
-        if (aside.empty())
-            MLOG_ERROR("%s is not a database and cannot be moved aside (%s); starting an empty one",
-                       path.c_str(), error.c_str());
-        else
-            MLOG_WARN("%s is not a database; moved it to %s", path.c_str(), aside.c_str());
-        engine::FileUtils::writeFileAtomically(path, "", 0);
+        if (aside.empty()) {
+            MLOG_ERROR("save database %s is damaged (%s) and cannot be moved aside (%s)", path.c_str(),
+                       damage.c_str(), error.c_str());
+        } else {
+            MLOG_WARN("save database %s is damaged (%s); moved it to %s, starting an empty one", path.c_str(),
+                      damage.c_str(), aside.c_str());
+            engine::FileUtils::writeFileAtomically(path, "", 0);
+        }
         rc = sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
     }
     if (rc != SQLITE_OK)
@@ -74,14 +100,18 @@ void Sqlite3Helper::openConnection(const std::string& name) {
 
 bool Sqlite3Helper::executeUpdate(const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
-    if (handle_ == nullptr ||
-        sqlite3_prepare_v2(handle_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    const int prepared = handle_ == nullptr
+                             ? SQLITE_CANTOPEN
+                             : sqlite3_prepare_v2(handle_, sql.c_str(), -1, &statement, nullptr);
+    if (prepared != SQLITE_OK) {
+        noteFailure(prepared);
         MLOG_WARN("erorr running query: %s", messageOf(handle_));
         sqlite3_finalize(statement);
         return false;
     }
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        noteFailure(rc);
         MLOG_WARN("erorr running query: %s", messageOf(handle_));
         sqlite3_finalize(statement);
         return false;
@@ -89,6 +119,33 @@ bool Sqlite3Helper::executeUpdate(const std::string& sql) {
     sqlite3_finalize(statement);
     MLOG_TRACE("ok running query");
     return true;
+}
+
+void Sqlite3Helper::noteFailure(int rc) {
+    // A refused row (a key that exists) or a statement that does not compile changes nothing that
+    // was meant to be kept; these mean the file could not take the change.
+    switch (rc & 0xFF) {
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_PERM:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+            break;
+        default:
+            return;
+    }
+    if (!writeFailed_) {
+        const int systemError = handle_ ? sqlite3_system_errno(handle_) : 0;
+        MLOG_ERROR("cannot save to %s: %s%s%s%s", path_.empty() ? "the save database" : path_.c_str(),
+                   handle_ ? sqlite3_errstr(rc) : "no connection", systemError ? " (" : "",
+                   systemError ? std::strerror(systemError) : "", systemError ? ")" : "");
+    }
+    writeFailed_ = true;
 }
 
 SqlObject& Sqlite3Helper::fetchData(SqlObject& table) {

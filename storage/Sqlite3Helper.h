@@ -17,7 +17,8 @@ public:
     Sqlite3Helper& operator=(const Sqlite3Helper&) = delete;
 
     // Opens the file name (a bare file name) in the writable directory, first creating it from the
-    // assets' copy, or empty, when it is missing. A file that is not a database is moved aside
+    // assets' copy, or empty, when it is missing. A file that is not a sound database (damaged
+    // anywhere, as SQLite's quick check finds it), or a folder in its place, is moved aside
     // ("<name>.damaged-<n>") and replaced by an empty one. Failure: "cannot open connection!".
     void openConnection(const std::string& name);
 
@@ -38,6 +39,12 @@ public:
     // Harmless without an open connection.
     void closeConnection();
 
+    // Some change could not be written to the file (full disk, read-only folder, no connection)
+    // since the connection was opened; the first such failure logs one error line naming the file.
+    bool hasWriteFailed() const { return writeFailed_; }
+    // The database file of the last openConnection.
+    const std::string& getPath() const { return path_; }
+
     sqlite3* getSqlite3() const { return handle_; }
     void setConnected(bool connected) { connected_ = connected; }
     bool isConnected() const { return connected_; }
@@ -46,7 +53,10 @@ private:
     Sqlite3Helper() = default;
     // Logs the statement as "<what> = <sql>", then executeUpdate.
     bool run(const char* what, const std::string& sql);
+    void noteFailure(int rc);
 
     sqlite3* handle_ = nullptr;
     bool connected_ = false;
+    std::string path_;
+    bool writeFailed_ = false;
 };

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <vector>
 
+#include "engine/system/FileUtils.h"
 #include "engine/system/LogCapture.h"
 #include "storage/DBHelper.h"
 #include "storage/MapManager.h"
+#include "storage/Sqlite3Helper.h"
 #include "tests/storage/TestDir.h"
 
 namespace fs = std::filesystem;
@@ -180,9 +185,103 @@ TEST(MapManager, DamagedValuesAreReadSafely) {
     EXPECT_EQ(map->getSelected()->getIndex(), 2);
 }
 
+// A database damaged past its header, or a folder where it should be, is replaced at the start:
+// wins are stored again and read back at the next start.
+TEST(MapManager, DamagedDatabaseIsReplacedAndWinsAreKeptAgain) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a page overwritten");
+        TestDir dir;
+        useLevels(30);
+        const std::string path = dir.file("writable/save.db3");
+        if (folder) {
+            fs::create_directories(path);
+        } else {
+            win(500, 2);
+            MapManager::resetForTests();
+            std::string bytes = TestDir::readText(path);
+            ASSERT_GE(bytes.size(), 2u * 4096);
+            bytes.replace(4096, 4096, std::string(4096, '\xA5'));  // the table's page; the header stays
+            TestDir::writeText(path, bytes);
+        }
+        {
+            engine::LogCapture log;
+            auto* map = MapManager::getInstance();
+            EXPECT_TRUE(log.contains("is damaged"));
+            EXPECT_FALSE(log.contains("kept in memory"));
+            EXPECT_EQ(map->size(), 1u);
+            win(300, 3);
+        }
+        MapManager::resetForTests();
+        engine::LogCapture log;
+        auto* map = MapManager::getInstance();
+        EXPECT_FALSE(log.contains("damaged"));
+        ASSERT_EQ(map->size(), 2u);
+        EXPECT_EQ(map->at(1)->getScores(), 300);
+        EXPECT_EQ(storedRows(path).size(), 2u);
+        MapManager::resetForTests();
+    }
+}
+
+namespace {
+// While it lives, no file of this process can grow past its first byte (a full disk that root's
+// rights do not get round); the write fails with EFBIG instead of a signal.
+class FullDisk {
+public:
+    FullDisk() {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit full = before_;
+        full.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    rlimit before_{};
+};
+}  // namespace
+
+// A win that cannot be stored says so once, at error level, naming the file; the flag stays up
+// for the rest of the run, and the next start shows what was stored.
+TEST(MapManager, AWinThatCannotBeStoredIsReportedOnceWithTheFile) {
+    TestDir dir;
+    useLevels(30);
+    const std::string path = dir.file("writable/save.db3");
+    auto* map = MapManager::getInstance();
+    win(200, 1);
+    EXPECT_FALSE(Sqlite3Helper::getInstance()->hasWriteFailed());
+    {
+        engine::LogCapture log(true);
+        {
+            FullDisk full;
+            map->nextPoint();
+            win(500, 3);
+            win(600, 3);
+        }
+        EXPECT_TRUE(Sqlite3Helper::getInstance()->hasWriteFailed());
+        std::vector<std::string> errors;
+        for (const auto& line : log.lines())
+            if (line.rfind("cannot save to ", 0) == 0)
+                errors.push_back(line);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("cannot save to " + path + ": ", 0), 0u) << errors[0];
+        EXPECT_EQ(log.levelOf("cannot save to "), engine::Log::Level::Error);
+    }
+    MapManager::resetForTests();
+    map = MapManager::getInstance();
+    EXPECT_FALSE(Sqlite3Helper::getInstance()->hasWriteFailed());
+    ASSERT_EQ(map->size(), 2u);
+    EXPECT_EQ(map->at(2)->getScores(), 0);
+    EXPECT_EQ(storedRows(path).size(), 2u);
+}
+
 TEST(MapManager, DatabaseThatCannotBeOpenedKeepsLevelOneInMemory) {
     TestDir dir;
-    fs::create_directories(dir.file("writable/save.db3"));
+    TestDir::writeText(dir.file("blocker"), "");  // the writable folder cannot be made
+    engine::FileUtils::getInstance()->setWritablePath(dir.file("blocker/writable"));
     DBHelper::saveInt("map-point-selected", 7);
     engine::LogCapture log;
     auto* map = MapManager::getInstance();

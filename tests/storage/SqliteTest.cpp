@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
+#include "engine/system/FileUtils.h"
 #include "engine/system/LogCapture.h"
 #include "storage/Sqlite3Helper.h"
 #include "tests/storage/TestDir.h"
@@ -146,25 +149,100 @@ TEST(Sqlite3Helper, ExistingFileWinsOverTheAssetsCopy) {
     EXPECT_EQ(table->numberOfRows(), 2u);
 }
 
-TEST(Sqlite3Helper, FileThatIsNoDatabaseIsMovedAside) {
-    TestDir dir;
-    TestDir::writeText(dir.file("writable/save.db3"), std::string(4096, 'x'));
-    engine::LogCapture log;
-    auto* db = Sqlite3Helper::getInstance();
-    db->openConnection("save.db3");
-    EXPECT_TRUE(log.contains("is not a database; moved it to"));
-    EXPECT_EQ(TestDir::readText(dir.file("writable/save.db3.damaged-1")), std::string(4096, 'x'));
-    auto table = kindsTable();
-    EXPECT_NE(db->createTableData(*table), nullptr);
+namespace {
+size_t linesContaining(const engine::LogCapture& log, const std::string& text) {
+    size_t n = 0;
+    for (const auto& line : log.lines())
+        n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// A database of several pages whose second page (the table's root) is overwritten: the header and
+// the schema still read, the rows do not.
+std::string databaseWithAPageOverwritten(const std::string& path) {
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    sqlite3_exec(raw,
+                 "PRAGMA page_size=4096; CREATE TABLE kinds(t TEXT PRIMARY KEY, i INT, r REAL, b INT);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300)"
+                 "INSERT INTO kinds SELECT printf('%060d', x), x, 0, 0 FROM n",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    std::string bytes = TestDir::readText(path);
+    EXPECT_GT(bytes.size(), 4u * 4096);
+    bytes.replace(4096, 4096, std::string(4096, 'x'));
+    TestDir::writeText(path, bytes);
+    return bytes;
+}
+}  // namespace
+
+// Whatever is in the way of the database (garbage, a damaged page, a folder) is moved aside with
+// one line, and an empty database takes its place, so progress is saved again.
+TEST(Sqlite3Helper, DamagedDatabaseIsMovedAsideAndReplaced) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& path)> make;  // answers the bytes moved aside
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"garbage",
+         [](const std::string& path) {
+             TestDir::writeText(path, std::string(4096, 'x'));
+             return std::string(4096, 'x');
+         },
+         "file is not a database"},
+        {"one page overwritten", databaseWithAPageOverwritten, "(quick check: "},
+        {"a folder",
+         [](const std::string& path) {
+             fs::create_directories(path);
+             TestDir::writeText(path + "/inside.txt", "kept");
+             return std::string();
+         },
+         "not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir dir;
+        const std::string path = dir.file("writable/save.db3");
+        const std::string bytes = c.make(path);
+        engine::LogCapture log(true);
+        auto* db = Sqlite3Helper::getInstance();
+        db->openConnection("save.db3");
+        EXPECT_EQ(linesContaining(log, "is damaged"), 1u);
+        EXPECT_TRUE(log.contains(path + " is damaged ("));
+        EXPECT_TRUE(log.contains(c.reason));
+        EXPECT_TRUE(log.contains("moved it to " + path + ".damaged-1, starting an empty one"));
+        EXPECT_FALSE(log.contains("cannot open connection!"));
+        const std::string aside = path + ".damaged-1";
+        if (fs::is_directory(aside)) {
+            EXPECT_EQ(TestDir::readText(aside + "/inside.txt"), "kept");
+        } else {
+            EXPECT_EQ(TestDir::readText(aside), bytes);
+        }
+        auto table = kindsTable();
+        ASSERT_NE(db->createTableData(*table), nullptr);
+        EXPECT_TRUE(db->insertData(*table, kindsRow("k", 1, 0, false)));
+        db->closeConnection();
+        // The next start finds a sound database and keeps it.
+        log.clear();
+        db->openConnection("save.db3");
+        EXPECT_FALSE(log.contains("damaged"));
+        db->fetchData(*table);
+        EXPECT_EQ(table->numberOfRows(), 1u);
+        db->closeConnection();
+    }
 }
 
 TEST(Sqlite3Helper, UnopenableDatabaseFailsEveryStatement) {
     TestDir dir;
-    fs::create_directories(dir.file("writable/save.db3"));  // a directory where the file should be
+    // The writable folder cannot exist: a file stands where it should be.
+    TestDir::writeText(dir.file("blocker"), "");
+    engine::FileUtils::getInstance()->setWritablePath(dir.file("blocker/writable"));
     engine::LogCapture log;
     auto* db = Sqlite3Helper::getInstance();
     db->openConnection("save.db3");
     EXPECT_TRUE(log.contains("cannot open connection!"));
+    EXPECT_FALSE(log.contains("damaged"));
     auto table = kindsTable();
     EXPECT_EQ(db->createTableData(*table), nullptr);
     EXPECT_FALSE(db->insertData(*table, kindsRow("k", 1, 0, false)));
