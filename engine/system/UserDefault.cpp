@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -218,10 +219,14 @@ void UserDefault::load() {
     std::error_code ec;
     if (!fs::exists(path_, ec))
         return;
-    std::string text = FileUtils::getInstance()->getStringFromFile(path_);
     std::map<std::string, std::string> values;
     std::string reason;
-    if (parseText(text, values, reason)) {
+    // A file far beyond what the game writes is not read at all (it would cost its size in memory
+    // and time at every start).
+    const std::uintmax_t size = fs::file_size(path_, ec);
+    if (!ec && size > kMaxFileSize) {
+        reason = std::to_string(size) + " bytes, more than " + std::to_string(kMaxFileSize);
+    } else if (parseText(FileUtils::getInstance()->getStringFromFile(path_), values, reason)) {
         values_ = std::move(values);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,11 +20,13 @@ namespace engine {
 // complete file. flush() writes pending changes before it returns; call it when the application is
 // paused or sent to the background; the store also flushes when it is destroyed at exit.
 //
-// A file that cannot be read back whole is moved aside (to "<file>.damaged-<n>"), logged, and the
-// store starts from defaults.
+// A file that cannot be read back whole, or larger than kMaxFileSize, is moved aside (to
+// "<file>.damaged-<n>"), logged, and the store starts from defaults.
 class UserDefault {
 public:
     static constexpr std::chrono::milliseconds kWriteDelay{200};
+    // The game's own settings take a few hundred bytes.
+    static constexpr std::size_t kMaxFileSize = 256 * 1024;
 
     static UserDefault* getInstance();
     ~UserDefault();

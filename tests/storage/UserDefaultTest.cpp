@@ -81,6 +81,8 @@ TEST(UserDefault, DamagedFileIsMovedAsideAndDefaultsUsed) {
         "garbage\x01\x02",                         // not this file at all
         "mimbo-settings 1\nhints\t2\\q\nend 1\n",  // bad escape
         "",                                        // empty
+        // whole, but past the size cap
+        UserDefault::formatText({{"hints", "2"}, {"pad", std::string(UserDefault::kMaxFileSize, 'x')}}),
     };
     int n = 0;
     for (const auto& text : damaged) {
