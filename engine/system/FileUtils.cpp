@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -142,8 +143,18 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     std::string dir = target.parent_path().string();
     if (!dir.empty() && !createDirectories(dir))
         return false;
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of this write's own: two writers of one file (two threads, two games on one folder)
+    // must never write into the same temporary, or a rename would publish a mix of both.
+    static std::atomic<unsigned> writes{0};
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        // A name left over by an earlier process of the same number is passed over.
+        tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writes.fetch_add(1));
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         Log::write("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
         return false;

@@ -35,8 +35,9 @@ public:
     std::vector<std::uint8_t> getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
 
-    // Writes a new file beside the target, flushes it to disk and renames it over the target, so a
-    // crash leaves either the old or the new content, never a mix. False (and one log line) on error.
+    // Writes a new file beside the target (a temporary name of this write's own, so writers of one
+    // file at once never mix), flushes it to disk and renames it over the target, so a crash or a
+    // second writer leaves one whole content, never a mix. False (and one log line) on error.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
     static bool writeFileAtomically(const std::string& path, const std::string& text) {
         return writeFileAtomically(path, text.data(), text.size());

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/system/FileUtils.h"
 
@@ -16,6 +23,13 @@ fs::path makeTempDir() {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 void writeText(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -49,10 +63,43 @@ TEST(FileUtils, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "second, longer");
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(filesIn(dir / "sub"), std::vector<std::string>{"save.txt"});
     fs::remove_all(dir);
 }
 
+// Two writers of one file at once (two games on one folder write the same settings file): every
+// write succeeds and the file always holds one writer's whole text, never a mix of both.
+TEST(FileUtils, TwoWritersOfOneFileNeverPublishAMix) {
+    fs::path dir = makeTempDir();
+    const std::string path = (dir / "settings.txt").string();
+    const std::string texts[2] = {std::string(40000, 'a') + "\n", std::string(30000, 'b') + "\n"};
+    ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, texts[0]));
+    constexpr int kWrites = 300;
+    std::atomic<int> running{2};
+    std::atomic<int> failedWrites{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kWrites; ++i)
+                if (!engine::FileUtils::writeFileAtomically(path, texts[w]))
+                    ++failedWrites;
+            --running;
+        });
+    int reads = 0, mixed = 0;
+    while (running > 0 || reads == 0) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ++reads;
+        if (text != texts[0] && text != texts[1])
+            ++mixed;
+    }
+    for (auto& t : writers)
+        t.join();
+    EXPECT_EQ(failedWrites, 0);
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"settings.txt"});
+    fs::remove_all(dir);
+}
 TEST(FileUtils, WritablePathFollowsXdgDataHome) {
     fs::path dir = makeTempDir();
     ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
@@ -78,17 +125,26 @@ TEST(FileUtils, RelativeWritableDirIsReadBackThereAndNotFromTheAssets) {
     fs::remove_all(dir);
 }
 
-TEST(FileUtils, FailedFlushClosesTheFileAndReportsFailure) {
+// A write that fails half-way (a full disk: no file of this process may grow past one byte, a limit
+// that holds for root too) closes and removes its temporary and reports the failure.
+TEST(FileUtils, FailedWriteClosesAndRemovesTheTemporaryAndReportsFailure) {
     fs::path dir = makeTempDir();
     std::string path = (dir / "save.txt").string();
-    // A temporary that cannot be flushed: fsync fails on /dev/null.
-    fs::create_symlink("/dev/null", path + ".tmp");
     auto openFiles = [] {
         return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
     };
     auto before = openFiles();
-    EXPECT_FALSE(engine::FileUtils::writeFileAtomically(path, std::string("text")));
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit unlimited = limit;
+    limit.rlim_cur = 1;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool written = engine::FileUtils::writeFileAtomically(path, std::string("text"));
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(written);
     EXPECT_EQ(openFiles(), before);
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(filesIn(dir).empty());
     fs::remove_all(dir);
 }
