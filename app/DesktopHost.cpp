@@ -22,6 +22,7 @@
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
+#include "engine/system/FolderLock.h"
 #include "engine/system/Log.h"
 #include "screens/RunningScreen.h"
 #include "storage/GameConfig.h"
@@ -82,6 +83,8 @@ int DesktopHost::run() {
     }
     if (!options_.writableDir.empty())
         FileUtils::getInstance()->setWritablePath(options_.writableDir);
+    if (!lockWritableFolder())
+        return 3;
     setUpAssets();
     if (options_.headless) {
         AudioEngine::getInstance()->useSilentBackend();
@@ -135,6 +138,20 @@ int DesktopHost::run() {
     delegate_.reset();
     AudioEngine::getInstance()->end();
     return rc;
+}
+
+bool DesktopHost::lockWritableFolder() {
+    FolderLock::Outcome outcome = FolderLock::Outcome::Unavailable;
+    std::string error;
+    folderLock_ = FolderLock::acquire(FileUtils::getInstance()->getWritablePath(), outcome, error);
+    if (outcome == FolderLock::Outcome::HeldByOther) {
+        std::fprintf(stderr, "mimbo: %s; close it first, or start this one with another --writable-dir\n",
+                     error.c_str());
+        return false;
+    }
+    if (!folderLock_)
+        MLOG_WARN("%s; a second game on this folder would not be stopped", error.c_str());
+    return true;
 }
 
 void DesktopHost::setUpAssets() {

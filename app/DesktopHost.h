@@ -7,6 +7,10 @@
 
 class AppDelegate;
 
+namespace engine {
+class FolderLock;
+}
+
 namespace app {
 
 class AutoPlayer;
@@ -34,6 +38,8 @@ private:
     // "common" as search path; screens add their profile's folder.
     void setUpAssets();
     bool openView();
+    // One game per writable folder: false (and a line why) when another game holds it.
+    bool lockWritableFolder();
     void loop();
 
     AppOptions options_;
@@ -41,6 +47,7 @@ private:
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<AutoPlayer> autoPlayer_;
     std::unique_ptr<ScreenRecorder> recorder_;
+    std::unique_ptr<engine::FolderLock> folderLock_;
 };
 
 }  // namespace app

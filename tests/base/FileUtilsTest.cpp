@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/system/FileUtils.h"
+#include "engine/system/FolderLock.h"
 
 namespace fs = std::filesystem;
 
@@ -146,5 +147,34 @@ TEST(FileUtils, FailedWriteClosesAndRemovesTheTemporaryAndReportsFailure) {
     EXPECT_FALSE(written);
     EXPECT_EQ(openFiles(), before);
     EXPECT_TRUE(filesIn(dir).empty());
+    fs::remove_all(dir);
+}
+
+// A second game on the same folder finds the lock taken (a lock of its own open file, as another
+// process would have), is told who holds it, and gets it once the first is gone.
+TEST(FolderLock, ASecondHolderIsRefusedUntilTheFirstIsGone) {
+    using engine::FolderLock;
+    fs::path dir = makeTempDir();
+    FolderLock::Outcome outcome = FolderLock::Outcome::Unavailable;
+    std::string error;
+    auto first = FolderLock::acquire(dir.string(), outcome, error);
+    ASSERT_NE(first, nullptr) << error;
+    EXPECT_EQ(outcome, FolderLock::Outcome::Taken);
+    auto second = FolderLock::acquire(dir.string(), outcome, error);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(outcome, FolderLock::Outcome::HeldByOther);
+    EXPECT_EQ(error, "another game (process " + std::to_string(::getpid()) + ") is running on " +
+                         dir.string() + "/");
+    first.reset();
+    second = FolderLock::acquire(dir.string(), outcome, error);
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(outcome, FolderLock::Outcome::Taken);
+    second.reset();
+    // No folder to put the lock file in.
+    writeText(dir / "file", "");
+    EXPECT_EQ(FolderLock::acquire((dir / "file").string(), outcome, error), nullptr);
+    EXPECT_EQ(outcome, FolderLock::Outcome::Unavailable);
+    EXPECT_NE(error.find("cannot open " + (dir / "file").string() + "/mimbo.lock: "), std::string::npos)
+        << error;
     fs::remove_all(dir);
 }
