@@ -128,7 +128,8 @@ void GameConfig::updateConfigFromServer() {
         getConfigUrl(), kRequestTag,
         [this](engine::HttpClient& client, const engine::HttpResponse& response) {
             onHttpRequestCompleted(&client, &response);
-        });
+        },
+        kRequestBudget);
 }
 
 void GameConfig::onHttpRequestCompleted(engine::HttpClient*, const engine::HttpResponse* response) {

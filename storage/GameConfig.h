@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     static constexpr int kMaxNumberOfLevels = 999;
     static constexpr size_t kMaxLevelPrefixLength = 32;
     static constexpr const char* kDefaultLevelPrefix = "map_";
+    // The loading screen waits for the configuration: a server that does not answer holds the
+    // start this long at most (connection included), and the game starts with what it has.
+    static constexpr std::chrono::milliseconds kRequestBudget{2000};
 
     // The first call builds the configuration and sends its request.
     static GameConfig* getInstance();

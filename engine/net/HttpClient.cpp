@@ -74,17 +74,8 @@ HttpClient::~HttpClient() {
     pending_.clear();
 }
 
-RequestHandle HttpClient::get(const std::string& url, const std::string& tag, HttpCallback callback) {
-    auto state = std::make_shared<RequestHandle::State>();
-    state->callback = std::move(callback);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const std::uint64_t id = ++lastId_;
-        pending_.emplace(id, state);
-        requests_.push_back(Request{id, url, tag, state, connectTimeout_, timeout_, maxBodySize_});
-    }
+void HttpClient::queued() {
     wake_.notify_one();
-    return RequestHandle(std::move(state));
 }
 
 void HttpClient::run() {

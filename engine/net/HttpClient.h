@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -50,6 +51,10 @@ public:
     // The answer reaches callback as long as the returned handle lives; dropping the handle cancels
     // the request. Callbacks may send new requests.
     RequestHandle get(const std::string& url, const std::string& tag, HttpCallback callback);
+    // The same with a budget of its own for the whole transfer, connection included, when that is
+    // shorter than the client's timeouts (a request the game waits on); other requests keep those.
+    RequestHandle get(const std::string& url, const std::string& tag, HttpCallback callback,
+                      std::chrono::milliseconds budget);
 
     // Requests sent and neither answered nor cancelled.
     size_t pendingCount() const;
@@ -79,6 +84,11 @@ private:
     };
 
     HttpClient();
+    // Queues a new pending request with the settings in force, cut to the budget.
+    RequestHandle send(const std::string& url, const std::string& tag, HttpCallback callback,
+                       std::optional<std::chrono::milliseconds> budget);
+    // Each backend: a request was queued; start it when it can.
+    void queued();
     void run();
     HttpResponse perform(const Request& request);
     // Main thread: hands the answer to the request's callback unless it was cancelled.

@@ -1,10 +1,40 @@
-// What both backends of HttpClient share (libcurl on a worker, the browser's fetch): answers handed
-// to their callbacks, the pending count and the settings. The lock costs nothing in a page.
+// What both backends of HttpClient share (libcurl on a worker, the browser's fetch): the queue of
+// requests, answers handed to their callbacks, the pending count and the settings. The lock costs
+// nothing in a page.
+#include <algorithm>
 #include <mutex>
 
 #include "engine/net/HttpClient.h"
 
 namespace engine {
+
+RequestHandle HttpClient::get(const std::string& url, const std::string& tag, HttpCallback callback) {
+    return send(url, tag, std::move(callback), std::nullopt);
+}
+
+RequestHandle HttpClient::get(const std::string& url, const std::string& tag, HttpCallback callback,
+                              std::chrono::milliseconds budget) {
+    return send(url, tag, std::move(callback), budget);
+}
+
+RequestHandle HttpClient::send(const std::string& url, const std::string& tag, HttpCallback callback,
+                               std::optional<std::chrono::milliseconds> budget) {
+    auto state = std::make_shared<RequestHandle::State>();
+    state->callback = std::move(callback);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::uint64_t id = ++lastId_;
+        pending_.emplace(id, state);
+        std::chrono::milliseconds connect = connectTimeout_, total = timeout_;
+        if (budget) {
+            connect = std::min(connect, *budget);
+            total = std::min(total, *budget);
+        }
+        requests_.push_back(Request{id, url, tag, state, connect, total, maxBodySize_});
+    }
+    queued();
+    return RequestHandle(std::move(state));
+}
 
 void HttpClient::deliver(std::uint64_t id, const HttpResponse& response) {
     std::shared_ptr<RequestHandle::State> state;

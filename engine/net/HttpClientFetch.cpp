@@ -145,15 +145,9 @@ HttpClient::~HttpClient() {
     pending_.clear();
 }
 
-RequestHandle HttpClient::get(const std::string& url, const std::string& tag, HttpCallback callback) {
-    auto state = std::make_shared<RequestHandle::State>();
-    state->callback = std::move(callback);
-    const std::uint64_t id = ++lastId_;
-    pending_.emplace(id, state);
-    requests_.push_back(Request{id, url, tag, state, connectTimeout_, timeout_, maxBodySize_});
+void HttpClient::queued() {
     if (!running_)
         startNext();
-    return RequestHandle(std::move(state));
 }
 
 void HttpClient::startNext() {

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-std::unique_ptr<FolderLock> FolderLock::acquire(const std::string& dir, Outcome& outcome, std::string& error) {
+std::unique_ptr<FolderLock> FolderLock::acquire(const std::string& dir, Outcome& outcome,
+                                                std::string& error) {
     std::string folder = dir;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';

@@ -121,6 +121,37 @@ TEST(HttpClient, AServerThatNeverAnswersEndsAsAFailureAtTheTimeout) {
     EXPECT_NE(answers[0].errorBuffer.find("imed out"), std::string::npos) << answers[0].errorBuffer;
 }
 
+// A request with a budget of its own ends at it, against a server that takes longer than the budget
+// to answer; the next request, without one, keeps the client's long timeouts and gets its answer.
+TEST(HttpClient, ABudgetEndsOnlyItsOwnRequest) {
+    mimbo_test::ScriptedHttpServer server([](const std::string&) {
+        mimbo_test::ScriptedHttpServer::Reply reply;
+        reply.body = "late";
+        reply.delay = 1500ms;
+        return reply;
+    });
+    auto* client = HttpClient::getInstance();
+    client->setConnectTimeout(30s);
+    client->setTimeout(30s);
+    std::vector<HttpResponse> answers;
+    auto keep = [&answers](HttpClient&, const HttpResponse& r) { answers.push_back(r); };
+    auto budgeted = client->get(server.baseUrl() + "config.txt", "config", keep, 200ms);
+    auto plain = client->get(server.baseUrl() + "map_1.data", "level", keep);
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (answers.size() < 2 && std::chrono::steady_clock::now() < end) {
+        engine::MainThreadQueue::getInstance()->waitForTasks(50ms);
+        engine::MainThreadQueue::getInstance()->drain();
+    }
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].tag, "config");
+    EXPECT_FALSE(answers[0].succeeded);
+    EXPECT_NE(answers[0].errorBuffer.find("imed out"), std::string::npos) << answers[0].errorBuffer;
+    EXPECT_EQ(answers[1].tag, "level");
+    EXPECT_TRUE(answers[1].succeeded) << answers[1].errorBuffer;
+    EXPECT_EQ(text(answers[1]), "late");
+    EXPECT_EQ(client->getTimeout(), 30s);
+}
+
 TEST(HttpClient, NoServerAndBadAddressesFail) {
     auto* client = HttpClient::getInstance();
     client->setConnectTimeout(2000ms);

@@ -281,6 +281,21 @@ TEST_F(GameConfigTest, FailuresReportNoChangeAndKeepEveryDefault) {
     }
 }
 
+// A server that accepts and never answers holds the start for the configuration's own short budget,
+// not for the client's long timeouts (which level downloads keep): the start goes on as without a
+// network.
+TEST_F(GameConfigTest, ASilentServerHoldsTheStartOnlyForTheConfigurationsBudget) {
+    auto* http = engine::HttpClient::getInstance();
+    http->setConnectTimeout(std::chrono::seconds(60));
+    http->setTimeout(std::chrono::seconds(60));
+    auto silent = mimbo_test::TestHttpServer::silent();
+    GameConfig* config = start(silent->baseUrl());  // waits 10 s at most
+    EXPECT_TRUE(config->getIsGotServerConfig());
+    expectDefaults(config);
+    EXPECT_TRUE(log.contains("timed out after")) << "the budget ended it";
+    EXPECT_EQ(http->getTimeout(), std::chrono::seconds(60));
+}
+
 TEST_F(GameConfigTest, NullResponseIsAFailure) {
     GameConfig* config = start("");
     listener = ConfigListener();
