@@ -239,6 +239,28 @@ class PageTest(unittest.TestCase):
             shutil.rmtree(content, ignore_errors=True)
 
 
+class SilentServerTest(unittest.TestCase):
+    """A content server that accepts and never answers holds the start for the configuration's own
+    budget only (2 s), not for the client's longer timeouts; the game then starts without it."""
+
+    def test_the_start_waits_for_the_configuration_budget_only(self):
+        import socket
+        silent = socket.socket()
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(16)  # connections are taken in by the system and never answered
+        page = StaticServer(ARGS.page)
+        b = Browser()
+        try:
+            b.navigate(page.url + "index.html?server=http://127.0.0.1:%d/" % silent.getsockname()[1])
+            b.wait_for_screen("lobby", 60)
+            self.assertTrue(any("error buffer: " in line and "timed out after 2000 milliseconds" in line
+                                for line in b.console), b.console[-15:])
+        finally:
+            b.close()
+            page.close()
+            silent.close()
+
+
 class _Answers(http.server.BaseHTTPRequestHandler):
     """The cases of the HTTP client: an answer, a 404, a body over the cap, a slow answer."""
 
