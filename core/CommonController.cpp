@@ -108,16 +108,15 @@ void CommonController::onConfigLoaded(bool changed) {
 }
 
 void CommonController::onMapPointLoaded(const std::string& path) {
-    GameManager* game = GameManager::getInstance();
-    bool read = game->readJsonFile(path);
     if (starting_) {
         starting_ = false;
-        levelRead_ = read;
-    } else if (read) {
-        // The selected level, read at start: the player will most likely play it next, and its
-        // background is the largest picture to decode.
-        prefetchBackground(game->getBackgroundFile());
+        levelRead_ = GameManager::getInstance()->readJsonFile(path);
+        return;
     }
+    // No start waits for it (the configuration's answer, the end of a level-set download): the game
+    // in play, or the one that has ended, stays as it is; the next start reads the file again. The
+    // player will most likely play this level next, and its background is the largest picture.
+    prefetchBackgroundOf(path);
 }
 
 void CommonController::startSelectedLevel(MapPoint* previous) {
@@ -152,7 +151,10 @@ void CommonController::prefetchLevelBackground(int n) {
     MapManager* maps = MapManager::getInstance();
     if (n < 1 || n > maps->getNumberOfLevels())
         return;
-    const std::string path = MapLoader::getInstance()->getDelegate()->existingPath(n);
+    prefetchBackgroundOf(MapLoader::getInstance()->getDelegate()->existingPath(n));
+}
+
+void CommonController::prefetchBackgroundOf(const std::string& path) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!files->isFileExist(path))
         return;

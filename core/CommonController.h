@@ -53,6 +53,8 @@ private:
     // Registers for the selected level's file with the level file source of the moment.
     void listenToLevelFiles();
 
+    // Decodes ahead the background of the level in the file at path; nothing when it cannot be read.
+    void prefetchBackgroundOf(const std::string& path);
     // Asks for a background ahead (shrunk to the size it is shown at) and remembers it.
     void prefetchBackground(const std::string& picture);
     // Lets go of the backgrounds asked for ahead that the level being started does not show.

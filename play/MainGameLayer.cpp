@@ -238,7 +238,10 @@ void MainGameLayer::addActions() {
 
 void MainGameLayer::onEnter() {
     CommonLayer::onEnter();
-    GameManager::getInstance()->setState(GameState::PLAYING);
+    // A pause that came before the screen ran (the window lost focus in the tap's batch of events)
+    // holds: its popup is up, and its resume starts the clock.
+    if (!pausedBeforeEntry_)
+        GameManager::getInstance()->setState(GameState::PLAYING);
     SoundManager::getInstance()->playBackgroundMusic(SoundManager::kMusicGame);
     GoogleAnalyticsHelper::getInstance()->sendScreenView("Main Game Screen Lv " +
                                                          std::to_string(selectedLevel()));
@@ -286,6 +289,7 @@ void MainGameLayer::showPopup(engine::Node* popup) {
 }
 
 void MainGameLayer::updatePause() {
+    pausedBeforeEntry_ = !isRunning();
     pauseButton_->setEnabled(false);
     timeBar_->stopAllActions();
     stopAllActionsByTag(kClockTag);
@@ -293,6 +297,7 @@ void MainGameLayer::updatePause() {
 }
 
 void MainGameLayer::updateResume() {
+    pausedBeforeEntry_ = false;
     pauseButton_->setEnabled(true);
     if (GameManager::getInstance()->isOver() || MatrixManager::getInstance()->isFinish())
         return;

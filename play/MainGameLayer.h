@@ -80,4 +80,6 @@ private:
     MatrixLayer* matrixLayer_ = nullptr;
     // Kept from creation until the screen is left, so a resume can run it again.
     engine::RefPtr<engine::Action> clock_;
+    // Paused before the screen was entered: the entry keeps the pause.
+    bool pausedBeforeEntry_ = false;
 };

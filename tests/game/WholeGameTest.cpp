@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,86 @@ TEST_F(WholeGameTest, GoingToTheBackgroundPausesOnlyAGameInPlay) {
     step(0.2f);
     EXPECT_EQ(game->getState(), GameState::PLAYING);
     EXPECT_EQ(RunningScreen::find<PausePopup>(), nullptr);
+}
+
+// A level file delivered while no start waits for it (the end of a level-set download, or a
+// failed one) changes nothing in the game being played: neither the clock nor a lost game.
+TEST_F(WholeGameTest, ALevelFileDeliveredDuringPlayLeavesTheGameAsItIs) {
+    installLevel(1, fixedLevel(2, 2, {0, 0, 1, 1}, 30, 13, 20));
+    User::getInstance()->saveHints(0);
+    startLevel(1);
+    GameManager* game = GameManager::getInstance();
+    step(10.5f);
+    ASSERT_EQ(game->getTime(), 20);
+    // The file on disk has changed meanwhile (a new level set), as a download leaves it.
+    installLevel(1, fixedLevel(2, 2, {0, 0, 1, 1}, 90, 40, 60));
+    MapDataTransferDelegate* source = MapLoader::getInstance()->getDelegate();
+    source->onTransferFailed("Connection refused");
+    EXPECT_EQ(game->getTime(), 20);
+    EXPECT_EQ(game->getTotalTime(), 30);
+    EXPECT_EQ(game->getTime3Star(), 13);
+    EXPECT_EQ(game->getTime2Star(), 20);
+    step(1);
+    EXPECT_EQ(game->getTime(), 19);
+    EXPECT_NEAR(screen()->getTimeBar()->getPercentage(), 100.f * 19 / 30, 100.f / 30);
+
+    // Lost: the same delivery does not bring the game back, so the background hook finds nothing
+    // to pause and the loss is not counted twice.
+    step(20);
+    ASSERT_TRUE(game->isOver());
+    ASSERT_NE(RunningScreen::find<LosePopup>(), nullptr);
+    source->onTransferFailed("Connection refused");
+    EXPECT_TRUE(game->isOver());
+    CommonController::getInstance()->onEnterBackground();
+    CommonController::getInstance()->onEnterForeground();
+    step(40);
+    EXPECT_EQ(RunningScreen::find<PausePopup>(), nullptr);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), "event:Game Event|Game Over 1|button click|0"), 1);
+    // The next start reads the new file.
+    CommonController::getInstance()->onReplaySelected();
+    step(0.1f);
+    EXPECT_EQ(game->getTotalTime(), 90);
+}
+
+// A pause that comes after a level is started but before its screen has replaced the old one (the
+// window loses focus in the same batch of events as the tap) is kept: the pause popup shows and
+// its resume starts the clock.
+TEST_F(WholeGameTest, APauseBeforeTheGameScreenRunsIsKept) {
+    installLevel(1, fixedLevel(2, 2, {0, 0, 1, 1}, 60, 20, 40));
+    User::getInstance()->saveHints(0);
+    CommonController* flow = CommonController::getInstance();
+    GameManager* game = GameManager::getInstance();
+    const struct {
+        const char* start;
+        std::function<void()> run;
+    } starts[] = {
+        {"a level button",
+         [&] {
+             flow->showMap();
+             step(0.1f);
+             game->setState(GameState::STARTING);
+             flow->onMapPointSelected(MapManager::getInstance()->at(1));
+         }},
+        {"replay", [&] { flow->onReplaySelected(); }},
+    };
+    startLevel(1);
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.start);
+        s.run();
+        flow->onEnterBackground();
+        flow->onEnterForeground();
+        step(0.2f);
+        ASSERT_NE(screen(), nullptr);
+        EXPECT_EQ(game->getState(), GameState::PAUSED);
+        PausePopup* pause = RunningScreen::find<PausePopup>();
+        ASSERT_NE(pause, nullptr);
+        tapNode(popupButton(pause, PausePopup::kResumeTag));
+        EXPECT_EQ(game->getState(), GameState::PLAYING);
+        step(1.1f);
+        EXPECT_EQ(game->getTime(), 59);
+        EXPECT_TRUE(screen()->isClockRunning());
+        EXPECT_TRUE(screen()->getPauseButton()->isEnabled());
+    }
 }
 
 TEST_F(WholeGameTest, TheMapButtonLeavesTheGame) {
