@@ -69,7 +69,7 @@ bool MainGameLayer::init(const std::string& backgroundImage) {
 }
 
 void MainGameLayer::addLayers() {
-    RefPtr<MatrixLayer> board = MatrixLayer::create();
+    RefPtr<MatrixLayer> board = MatrixLayer::create(topBar_->getBoundingBox().getMinY());
     addChild(board);
     matrixLayer_ = board.get();
 }

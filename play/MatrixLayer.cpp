@@ -21,7 +21,12 @@ using engine::RefPtr;
 using engine::Vec2;
 
 engine::RefPtr<MatrixLayer> MatrixLayer::create() {
+    return create(engine::VisibleRect::top().y);
+}
+
+engine::RefPtr<MatrixLayer> MatrixLayer::create(float areaTop) {
     RefPtr<MatrixLayer> layer(new MatrixLayer);
+    layer->areaTop_ = areaTop;
     layer->init("");
     return layer;
 }
@@ -88,9 +93,9 @@ void MatrixLayer::resortItems() {
     if (items_.empty())
         return;
     GameParams* params = GameParams::getInstance();
-    float topInset = params->getDesignSize().height - engine::VisibleRect::top().y;
-    float maxWidth = params->getBoardAreaSize().width;
-    float maxHeight = params->getBoardAreaSize().height - topInset;
+    const engine::Size area = params->fittedBoardArea(areaTop_);
+    float maxWidth = area.width;
+    float maxHeight = area.height;
     engine::Size tile = items_[0]->getContentSize();
     float w = tile.width, h = tile.height;
     float scale = 1;

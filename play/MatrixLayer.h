@@ -33,7 +33,9 @@ public:
     static constexpr int kHintHandTag = 2003;
     static constexpr float kRemoveDelay = 0.35f;
 
+    // A board below the visible top, or below areaTop (the game screen's top bar).
     [[nodiscard]] static engine::RefPtr<MatrixLayer> create();
+    [[nodiscard]] static engine::RefPtr<MatrixLayer> create(float areaTop);
 
     bool init(const std::string& backgroundImage) override;
     void addMenuItems() override;
@@ -98,6 +100,8 @@ private:
     engine::RefPtr<engine::DrawNode> lineNode_;
     int rows_ = 0;
     int columns_ = 0;
+    // The board stays below this height (the game screen's top bar).
+    float areaTop_ = 0;
     // The tile pressed by the touch in progress (held until it ends).
     engine::RefPtr<MatrixMenuItem> pressed_;
 };

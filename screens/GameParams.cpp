@@ -1,5 +1,7 @@
 #include "screens/GameParams.h"
 
+#include <algorithm>
+
 #include "engine/scene/VisibleRect.h"
 
 using engine::Size;
@@ -328,6 +330,18 @@ void GameParams::setPositions(const Positions& p) {
 
 void GameParams::initFont() {
     fontSizes_ = {15, 18, 19, 20, 21, 22, 24, 28, 30};
+}
+
+engine::Size GameParams::fittedBoardArea(float top) const {
+    // The 320-wide profiles' own area leaves this much at each side; wider areas would run off
+    // the phone screens for boards of many columns.
+    constexpr float kSideMargin = 3;
+    const engine::Rect visible = engine::VisibleRect::getVisibleRect();
+    const float width = std::min(boardAreaSize_.width, visible.size.width - 2 * kSideMargin);
+    const float inset = designSize_.height - visible.getMaxY();
+    const float room = 2 * std::min(top - boardCenterY_, boardCenterY_ - visible.getMinY());
+    const float height = std::min(boardAreaSize_.height - inset, room);
+    return engine::Size(std::max(width, 0.f), std::max(height, 0.f));
 }
 
 void GameParams::initCommon() {

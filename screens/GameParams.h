@@ -42,6 +42,11 @@ public:
     // The largest area the board may cover on the game screen.
     virtual const engine::Size& getBoardAreaSize() const { return boardAreaSize_; }
     virtual void setBoardAreaSize(const engine::Size& value) { boardAreaSize_ = value; }
+    // The area a board is fitted into on the game screen: the board area (its height less the part
+    // of the design height above the visible top), no wider than the visible area less a margin at
+    // each side, and, centred on boardCenterY, reaching neither above top (the top bar's lower
+    // edge) nor below the visible bottom.
+    engine::Size fittedBoardArea(float top) const;
     // Height of the board's centre on the game screen.
     virtual float getBoardCenterY() const { return boardCenterY_; }
     virtual void setBoardCenterY(float value) { boardCenterY_ = value; }

@@ -67,14 +67,17 @@ TEST_F(BoardViewTest, TheBoardFitsItsAreaCentredOnTheScreen) {
         GameParams* params = GameParams::getInstance();
         const Size cell = board()->getCellSize();
         const Size tile = board()->getItem(0)->getContentSize();
-        const float maxHeight = params->getBoardAreaSize().height -
-                                (params->getDesignSize().height - engine::VisibleRect::top().y);
+        // The board area within the visible width, below the top bar.
+        const Size area = params->fittedBoardArea(screen()->getTopBar()->getBoundingBox().getMinY());
+        EXPECT_LE(area.width, params->getBoardAreaSize().width);
+        EXPECT_LE(area.height, params->getBoardAreaSize().height -
+                                   (params->getDesignSize().height - engine::VisibleRect::top().y));
         const float width = cell.width * float(b.columns), height = cell.height * float(b.rows);
-        EXPECT_LE(width, params->getBoardAreaSize().width + 0.01f);
-        EXPECT_LE(height, maxHeight + 0.01f);
+        EXPECT_LE(width, area.width + 0.01f);
+        EXPECT_LE(height, area.height + 0.01f);
         // Scaled as much as the tighter side needs and no more (never above the picture's size).
-        EXPECT_TRUE(std::fabs(width - params->getBoardAreaSize().width) < 0.01f ||
-                    std::fabs(height - maxHeight) < 0.01f || std::fabs(cell.width - tile.width) < 0.01f);
+        EXPECT_TRUE(std::fabs(width - area.width) < 0.01f || std::fabs(height - area.height) < 0.01f ||
+                    std::fabs(cell.width - tile.width) < 0.01f);
         EXPECT_NEAR(cell.width / tile.width, cell.height / tile.height, 1e-4);
         const Vec2 first = board()->getPositionByRC(0, 0, false);
         const Vec2 last = board()->getPositionByRC(b.rows - 1, b.columns - 1, false);

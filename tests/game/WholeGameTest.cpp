@@ -37,6 +37,14 @@ using gametest::fixedLevel;
 
 namespace {
 
+// A typical frame of each profile, and a longer and a wider one than the design's.
+const gametest::FrameCase kEveryProfile[] = {
+    {320, 480, "iphonesd"},     {640, 960, "iphone4"},    {640, 1136, "iphone5"},
+    {750, 1334, "iphone6"},     {768, 1024, "ipadsd"},    {1242, 2208, "iphone6plus"},
+    {1536, 2048, "ipadhd"},     {1600, 2560, "tabpro84"}, {1080, 2400, "iphone6plus"},
+    {800, 1280, "iphone6plus"},
+};
+
 class WholeGameTest : public gametest::PlayTest {
 protected:
     void SetUp() override {
@@ -447,14 +455,47 @@ TEST_F(WholeGameTest, TilesOfTheWidestLevelAreLargeEnoughForAFinger) {
     }
 }
 
+// Boards as wide and as tall as a level file may hold fit the visible area below the top bar on
+// every profile, so the outer tiles can be tapped: the two ends of the top row are a pair.
+TEST_F(WholeGameTest, TheLargestBoardsFitTheScreenOnEveryProfile) {
+    const struct { int rows, columns; } boards[] = {{2, 24}, {24, 24}, {12, 10}};
+    for (const auto& f : kEveryProfile) {
+        for (const auto& b : boards) {
+            SCOPED_TRACE(std::string(f.dir) + " " + std::to_string(int(f.width)) + " x " +
+                         std::to_string(int(f.height)) + ", board " + std::to_string(b.rows) + " x " +
+                         std::to_string(b.columns));
+            Director::getInstance()->shutdown();
+            GameProfile::resetForTests();
+            useFrame(Size(f.width, f.height));
+            std::vector<int> cells(size_t(b.rows * b.columns));
+            const size_t last = size_t(b.columns - 1);
+            cells[0] = cells[last] = 19;
+            for (size_t k = 1, n = 0; k < cells.size(); ++k)
+                if (k != last)
+                    cells[k] = int(n++ / 2 % 19);
+            installLevel(1, fixedLevel(b.rows, b.columns, cells));
+            User::getInstance()->saveHints(0);
+            startLevel(1);
+            ASSERT_NE(board(), nullptr);
+            const Size cell = board()->getCellSize();
+            const Vec2 first = cellOnScreen(0, 0);
+            const Vec2 end = cellOnScreen(b.rows - 1, b.columns - 1);
+            const engine::Rect visible = engine::VisibleRect::getVisibleRect();
+            EXPECT_GE(first.x - cell.width / 2, visible.getMinX() - 0.01f);
+            EXPECT_LE(end.x + cell.width / 2, visible.getMaxX() + 0.01f);
+            EXPECT_GE(end.y - cell.height / 2, visible.getMinY() - 0.01f);
+            EXPECT_LE(first.y + cell.height / 2, screen()->getTopBar()->getBoundingBox().getMinY() + 0.5f);
+
+            tapCell(0, 0);
+            tapCell(0, b.columns - 1);
+            EXPECT_EQ(MatrixManager::getInstance()->getMatrix()->remainCount(), cells.size() - 2);
+        }
+    }
+}
+
 // The whole game on every profile: a level starts, a pair is played and the frame is drawn.
 TEST_F(WholeGameTest, EveryProfilePlaysAPair) {
-    const gametest::FrameCase frames[] = {
-        {320, 480, "iphonesd"}, {640, 960, "iphone4"},    {640, 1136, "iphone5"},
-        {750, 1334, "iphone6"}, {768, 1024, "ipadsd"},    {1242, 2208, "iphone6plus"},
-        {1536, 2048, "ipadhd"}, {1600, 2560, "tabpro84"}, {1080, 2400, "iphone6plus"},
-    };
-    for (const auto& f : frames) {
+    for (const auto& f : kEveryProfile) {
         SCOPED_TRACE(f.dir);
         Director::getInstance()->shutdown();
         GameProfile::resetForTests();
