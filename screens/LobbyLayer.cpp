@@ -86,6 +86,7 @@ void LobbyLayer::onExit() {
 }
 
 void LobbyLayer::lobbyMenuItemCallback(Ref* sender) {
+    getMenu()->holdForAFrame();
     auto* node = dynamic_cast<Node*>(sender);
     int tag = node ? node->getTag() : Node::INVALID_TAG;
     const char* action = nullptr;

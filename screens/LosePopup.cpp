@@ -3,7 +3,6 @@
 #include "engine/scene/VisibleRect.h"
 #include "screens/Defines.h"
 #include "screens/GameParams.h"
-#include "services/GoogleAnalyticsHelper.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -18,7 +17,7 @@ bool LosePopup::init(const std::string&, const std::string&, const std::string&)
     if (!PopupLayer::init(Defines::id.commonPopup, "", "", Vec2::ZERO))
         return false;
     setBackgroundPosition(Vec2(getContentSize().width / 2, engine::VisibleRect::size().height / 2));
-    com::noxa::plugin::GoogleAnalyticsHelper::getInstance()->sendScreenView("Lose Popup");
+    setScreenView("Lose Popup");
     return true;
 }
 

@@ -117,5 +117,6 @@ void MapHubLayer::updateDots(int page) {
 }
 
 void MapHubLayer::mapHubCallback(Ref*) {
+    getMenu()->holdForAFrame();
     com::noxa::plugin::PlayServicesUtil::showLeaderboard(build::kLeaderboardId);
 }

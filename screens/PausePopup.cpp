@@ -19,7 +19,7 @@ bool PausePopup::init(const std::string&, const std::string&, const std::string&
     if (!PopupLayer::init(Defines::id.commonPopup, "", "", Vec2::ZERO))
         return false;
     setBackgroundPosition(Vec2(getContentSize().width / 2, engine::VisibleRect::size().height / 2));
-    com::noxa::plugin::GoogleAnalyticsHelper::getInstance()->sendScreenView("Pause Popup");
+    setScreenView("Pause Popup");
     return true;
 }
 

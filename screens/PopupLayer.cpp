@@ -1,5 +1,7 @@
 #include "screens/PopupLayer.h"
 
+#include <utility>
+
 #include "core/CommonController.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/EventDispatcher.h"
@@ -95,8 +97,7 @@ std::string PopupLayer::bestScoreText() {
 }
 
 void PopupLayer::holdButtonsForAFrame() {
-    popupMenu_->setEnabled(false);
-    scheduleOnce([this](float) { popupMenu_->setEnabled(true); }, 0, "popup-buttons");
+    popupMenu_->holdForAFrame();
 }
 
 int PopupLayer::pressedTag(engine::Ref* sender) {
@@ -133,6 +134,9 @@ void PopupLayer::initTouch() {
 void PopupLayer::onEnter() {
     engine::Layer::onEnter();
     show(1.0f);
+    if (!screenView_.empty())
+        com::noxa::plugin::GoogleAnalyticsHelper::getInstance()->sendScreenView(
+            std::exchange(screenView_, ""));
 }
 
 void PopupLayer::onExit() {

@@ -53,6 +53,9 @@ public:
     virtual void setBackground();
 
     void setBackgroundPosition(const engine::Vec2& position);
+    // The analytics screen view the popup reports when it is shown (entering a scene), not when
+    // it is built: a popup built and dropped was never seen.
+    void setScreenView(const std::string& name) { screenView_ = name; }
     bool isHiding() const { return hiding_; }
 
     void onEnter() override;
@@ -76,9 +79,7 @@ protected:
                             const engine::Vec2& position, int zOrder);
     // The selected level's best score with thousands separators.
     static std::string bestScoreText();
-    // A flow operation replaces the scene at the start of the next frame; until then a second
-    // press (a double tap) must not start a second change. When the scene stays (the flow refused),
-    // the buttons work again from the next frame.
+    // After a press that asks the flow for a new scene: no second press until the next frame.
     void holdButtonsForAFrame();
     // A button press: plays the click and gives the pressed item's tag, or -1 when the sender is no
     // node.
@@ -98,4 +99,5 @@ protected:
     engine::Vec2 exitButtonPosition_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
     bool hiding_ = false;
+    std::string screenView_;  // empty once reported
 };

@@ -41,6 +41,11 @@ void Menu::onEnter() {
     Layer::onEnter();
 }
 
+void Menu::holdForAFrame() {
+    setEnabled(false);
+    scheduleOnce([this](float) { setEnabled(true); }, 0, "hold-for-a-frame");
+}
+
 void Menu::onExit() {
     releaseSelected();
     Layer::onExit();

@@ -73,8 +73,11 @@ TEST_F(ApplicationTest, FirstStartPlaysLevelOneFromTheLobbyAndGoesOnToTheNextLev
     launch();
     ASSERT_EQ(screen(), "lobby");
     EXPECT_TRUE(hasReport(reports, "screen:Lobby Layer"));
+    EXPECT_FALSE(hasReport(reports, "screen:Won Popup"));  // start-up's won popup is never shown
     EXPECT_TRUE(User::getInstance()->isFirstLogin());
 
+    // A double tap: the second press lands before the game screen has replaced the lobby.
+    tapNode(RunningScreen::find<LobbyLayer>()->getPlayButton());
     tapNode(RunningScreen::find<LobbyLayer>()->getPlayButton());
     step(0.1f);
     ASSERT_EQ(screen(), "game");

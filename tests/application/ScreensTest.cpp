@@ -179,6 +179,7 @@ TEST_F(ScreensTest, LobbyButtonsReportTheirEventsAndTheRateButtonWiggles) {
     tap(lobby->getRateButton()->getParent()->convertToWorldSpace(lobby->getRateButton()->getPosition()));
     EXPECT_TRUE(reported("rate"));
     EXPECT_TRUE(reported("event:Game Event|Rate App|button click|0"));
+    step(1.f / 60);  // a press holds the buttons until the next frame
     tap(lobby->getLeaderboardButton()->getParent()->convertToWorldSpace(
         lobby->getLeaderboardButton()->getPosition()));
     EXPECT_TRUE(reported("event:Game Event|Leaderboard|button click|0"));

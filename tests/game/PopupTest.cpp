@@ -224,10 +224,16 @@ TEST_F(PopupTest, AGameEndPopupStaysOnATapOutsideAndKeepsTheTapFromTheGame) {
     EXPECT_EQ(clicks(), 0u);
 }
 
-TEST_F(PopupTest, GameEndPopupsSendTheirScreenViewWhenBuilt) {
+// A popup built and dropped (start-up warms the won popup's pictures so) was never seen; one that is
+// shown reports its view.
+TEST_F(PopupTest, GameEndPopupsSendTheirScreenViewWhenShown) {
     { RefPtr<WonPopup> unused = WonPopup::create("", "", ""); }
     { RefPtr<LosePopup> unused = LosePopup::create("", "", ""); }
     { RefPtr<PausePopup> unused = PausePopup::create("", "", ""); }
+    EXPECT_TRUE(reports.empty());
+    open(WonPopup::create("", "", ""));
+    open(LosePopup::create("", "", ""));
+    open(PausePopup::create("", "", ""));
     EXPECT_EQ(reports,
               (std::vector<std::string>{"screen:Won Popup", "screen:Lose Popup", "screen:Pause Popup"}));
 }
