@@ -63,11 +63,7 @@ MapManager::MapManager() {
         s = s - 1;
     selected_ = at(s);
     if (selected_ == nullptr) {
-        // The highest opened level, also when records are missing in between.
-        selected_ = pointAt(0);
-        for (size_t i = 1; i < size(); ++i)
-            if (pointAt(i)->getIndex() > selected_->getIndex())
-                selected_ = pointAt(i);
+        selected_ = top();
         MLOG_WARN("level %d has no record; level %d is selected", s, selected_->getIndex());
     }
 }
@@ -90,7 +86,13 @@ MapPoint* MapManager::at(int n) const {
 }
 
 MapPoint* MapManager::top() const {
-    return at(static_cast<int>(size()));
+    // Not the record numbered size(): a record lost in between (a refused insert) would make that
+    // an older level, or none.
+    MapPoint* highest = nullptr;
+    for (size_t i = 0; i < size(); ++i)
+        if (!highest || pointAt(i)->getIndex() > highest->getIndex())
+            highest = pointAt(i);
+    return highest;
 }
 
 void MapManager::setSelected(MapPoint* record) {
@@ -112,11 +114,16 @@ void MapManager::nextPoint() {
 }
 
 void MapManager::newNexPoints(int count) {
-    if (selected_->getIndex() < static_cast<int>(size()))
+    // Numbered from the selected level, not from the count of records: with a record lost in
+    // between, size() + 1 is a level that exists, and its copy would be refused for good. When the
+    // next level has a record, the selected one is not the highest opened level.
+    const int selected = selected_->getIndex();
+    if (selected == INT_MAX || at(selected + 1))
         return;
-    const int first = static_cast<int>(size()) + 1;
-    for (int n = first; n < first + count; ++n)
-        newPoint(std::make_unique<MapPoint>(n, 0, 0, 1));
+    const long long last = std::min<long long>(static_cast<long long>(selected) + count, INT_MAX);
+    for (long long n = selected + 1LL; n <= last; ++n)
+        if (!at(static_cast<int>(n)))
+            newPoint(std::make_unique<MapPoint>(static_cast<int>(n), 0, 0, 1));
 }
 
 MapPoint* MapManager::newPoint(std::unique_ptr<MapPoint> record) {

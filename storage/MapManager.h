@@ -24,7 +24,7 @@ public:
     size_t size() const { return rows().size(); }
     // The first record of level n, or null.
     MapPoint* at(int n) const;
-    // The record of the highest opened level.
+    // The record of the highest opened level (the highest number, whatever gaps there are).
     MapPoint* top() const;
 
     MapPoint* getSelected() const { return selected_; }
@@ -34,7 +34,8 @@ public:
     // Selects the level after the selected one (when its record exists).
     void nextPoint();
     void newNextPoint() { newNexPoints(1); }
-    // Opens count further levels, only when the selected level is the highest opened one.
+    // Opens the count levels after the selected one, only when the next one has no record yet (the
+    // selected level is the highest opened one, or a record is missing after it).
     void newNexPoints(int count);
     // Stores the record and appends it.
     MapPoint* newPoint(std::unique_ptr<MapPoint> record);

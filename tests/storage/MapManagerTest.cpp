@@ -152,6 +152,37 @@ TEST(MapManager, LostRecordInBetweenSelectsTheHighestLevel) {
     EXPECT_TRUE(log.contains("level 2 has no record; level 4 is selected"));
 }
 
+// Records 1, 2, 3 and 5 stored (level 4's lost): winning level 5 opens level 6, winning level 3 opens
+// level 4, and the newest record is the highest level, whatever the count of records.
+TEST(MapManager, AGapInTheRecordsDoesNotStopProgress) {
+    TestDir dir;
+    useLevels(30);
+    auto* map = MapManager::getInstance();
+    for (int n : {2, 3, 5})
+        map->newPoint(std::make_unique<MapPoint>(n, 0, 0, 1));
+    MapManager::resetForTests();
+    map = MapManager::getInstance();
+    EXPECT_EQ(map->top(), map->at(5));
+
+    map->setSelected(map->at(5));
+    win(300, 2);
+    ASSERT_NE(map->at(6), nullptr);
+    EXPECT_EQ(map->top(), map->at(6));
+    map->nextPoint();
+    EXPECT_EQ(map->getSelected(), map->at(6));
+    map->setSelected(map->at(3));
+    win(200, 3);
+    ASSERT_NE(map->at(4), nullptr);
+    win(250, 3);  // again: level 4 exists now
+    EXPECT_EQ(map->size(), 6u);
+
+    MapManager::resetForTests();
+    map = MapManager::getInstance();
+    EXPECT_EQ(map->size(), 6u);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_NE(map->at(n), nullptr) << n;
+}
+
 // A save database edited or damaged outside the game: values that are no protected number read as
 // 0, huge ones do not overflow the totals.
 TEST(MapManager, DamagedValuesAreReadSafely) {
