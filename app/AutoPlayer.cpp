@@ -38,7 +38,7 @@ void AutoPlayer::tap(const Vec2& point) {
 }
 
 void AutoPlayer::afterFrame(float dt) {
-    if (isDone())
+    if (isDone() || failed_)
         return;
     std::string screen = RunningScreen::currentName();
     if (screen != screen_) {
@@ -75,20 +75,37 @@ void AutoPlayer::onMap() {
     if (!map || !selected || RunningScreen::topPopup() || screenAge_ < settle_ || map->isMoving() ||
         GameManager::getInstance()->getState() != GameState::IDLE)
         return;
+    // Still on the map after the taps before: the game refuses the level.
+    if (refusedTaps_ >= kMaxRefusedTaps) {
+        giveUp(selected->getIndex());
+        return;
+    }
     for (const auto& child : map->getVisiblePageLayer()->getChildren()) {
         auto* item = dynamic_cast<MapPointMenuItem*>(child.get());
         if (item && item->isVisible() && item->getIndex() == selected->getIndex() && item->getData()) {
             tap(RunningScreen::centreOf(item));
+            ++refusedTaps_;
             wait_ = kSettleTime;
             return;
         }
     }
+    giveUp(selected->getIndex());  // the map does not offer it
+}
+
+void AutoPlayer::giveUp(int level) {
+    failed_ = true;
+    if (out_) {
+        std::fprintf(out_, "autoplay: level %d cannot be started; stopping\n", level);
+        std::fflush(out_);
+    }
+    Director::getInstance()->end();
 }
 
 void AutoPlayer::onGame() {
     auto* game = RunningScreen::find<MainGameLayer>();
     if (!game)
         return;
+    refusedTaps_ = 0;
     PopupLayer* popup = RunningScreen::topPopup();
     auto button = [popup](int tag) {
         Menu* menu = popup->getPopupMenu();

@@ -31,12 +31,17 @@ public:
     static constexpr float kSettleTime = 0.6f;
     // Line points of the longest route (two turns), as the stuck check searches.
     static constexpr int kAnyRoutePoints = 5;
+    // Taps on the map's selected level that may go without a game starting before it gives up.
+    static constexpr int kMaxRefusedTaps = 3;
 
     // settle: game seconds a screen shows before its button is pressed (at least kSettleTime).
     AutoPlayer(int levels, std::FILE* out, float settle = kSettleTime);
     // One step after each frame; dt is the frame's game time.
     void afterFrame(float dt);
     bool isDone() const { return int(results_.size()) >= levels_; }
+    // It could not go on: a level it was to play cannot be started (its file is refused, or the map
+    // does not offer it). It has said so on out and told the director to end.
+    bool hasFailed() const { return failed_; }
     const std::vector<Result>& getResults() const { return results_; }
 
 private:
@@ -45,6 +50,7 @@ private:
     void onMap();
     void onGame();
     void record(bool won);
+    void giveUp(int level);
     static std::string line(const Result& r);
 
     int levels_;
@@ -59,6 +65,8 @@ private:
     // The second tile of a pair, tapped a frame interval after the first.
     bool secondPending_ = false;
     engine::Vec2 secondTile_;
+    bool failed_ = false;
+    int refusedTaps_ = 0;  // taps on the map since a game screen was last seen
 };
 
 }  // namespace app

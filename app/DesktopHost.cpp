@@ -118,7 +118,7 @@ int DesktopHost::run() {
         recorder_ = std::make_unique<ScreenRecorder>(options_.screenshotsDir);
     loop();
 
-    int rc = 0;
+    int rc = autoPlayer_ && autoPlayer_->hasFailed() ? 1 : 0;
     if (!options_.screenshot.empty()) {
         if (view->saveScreenshot(options_.screenshot)) {
             std::printf("mimbo: screenshot %s\n", options_.screenshot.c_str());

@@ -9,6 +9,7 @@
 #include "services/HostBridge.h"
 #include "storage/DBHelper.h"
 #include "storage/DataHelper.h"
+#include "storage/MapLoader.h"
 #include "storage/MapManager.h"
 #include "storage/RijndaelHelper.h"
 
@@ -98,8 +99,12 @@ GameConfig::GameConfig() {
     currentGameVersion_ = "Unknown";
     if (auto version = HostBridge::getInstance()->getGameVersion())
         currentGameVersion_ = *version;
-    // The level map counts levels with the configuration's number.
-    MapManager::setNumberOfLevelsSource([] { return GameConfig::getInstance()->getNumberOfLevels(); });
+    // The level map counts levels with the configuration's number, but offers none whose file no
+    // source holds: a configuration that claims more levels than exist would strand the player.
+    MapManager::setNumberOfLevelsSource([] {
+        const int claimed = GameConfig::getInstance()->getNumberOfLevels();
+        return MapLoader::getInstance()->getDelegate()->heldLevels(claimed);
+    });
 }
 
 void GameConfig::setNumberOfLevels(int n) {

@@ -1,5 +1,7 @@
 #include "storage/MapDataTransferDelegate.h"
 
+#include <algorithm>
+
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
 #include "storage/GameConfig.h"
@@ -36,6 +38,13 @@ std::string MapDataTransferDelegate::existingPath(int n) const {
     if (!engine::FileUtils::getInstance()->isFileExist(path))
         path = getShippedPath(n);
     return path;
+}
+
+int MapDataTransferDelegate::heldLevels(int upTo) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    while (heldKnown_ < upTo && files->isFileExist(existingPath(heldKnown_ + 1)))
+        ++heldKnown_;
+    return std::min(heldKnown_, upTo);
 }
 
 void MapDataTransferDelegate::onTransferFailed(const std::string& message) {

@@ -28,6 +28,9 @@ public:
     static std::string getShippedPath(int n);
     // The downloaded copy of level n when it exists, else the shipped file.
     std::string existingPath(int n) const;
+    // How many levels from level 1 on have a file (downloaded or shipped), up to the first that has
+    // none and at most upTo: the levels a player can be offered, whatever the configuration claims.
+    int heldLevels(int upTo);
 
     void onTransferSuccess(const std::vector<std::uint8_t>& bytes) override;
     void onTransferFailed(const std::string& message) override;
@@ -36,4 +39,7 @@ private:
     void deliver(const std::string& path);
 
     engine::ListenerList<Listener> listeners_;
+    // Levels 1..heldKnown_ have a file (files are replaced, never removed); the ones after are looked
+    // for at each question, so a download or a later search path is seen.
+    int heldKnown_ = 0;
 };

@@ -4,6 +4,7 @@
 #   -DEXPECT_OUT=<regex>                   must match its standard output + error
 #   -DSHOT=<png> -DCHECK=<checker> -DWIDTH=<w> -DHEIGHT=<h>   a screenshot to check
 #   -DCLEAN=<dir>                          removed before the run (the writable directory)
+#   -DDAMAGED=<file>                       written with text that is no level file, after CLEAN
 #   -DINSTALL_FROM=<build dir> -DINSTALL_PREFIX=<dir>   cmake --install into a fresh prefix first
 #   -DWORKDIR=<dir>                        run from that folder
 #   -DNO_DISPLAY=ON                        run without DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
@@ -21,6 +22,9 @@ if(SHOT)
 endif()
 if(CLEAN)
   file(REMOVE_RECURSE ${CLEAN})  # a first start each run
+endif()
+if(DAMAGED)
+  file(WRITE ${DAMAGED} "damaged")
 endif()
 if(INSTALL_FROM)
   file(REMOVE_RECURSE ${INSTALL_PREFIX})

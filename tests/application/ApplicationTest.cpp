@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
+#include "app/AutoPlayer.h"
 #include "core/AppDelegate.h"
 #include "core/GameManager.h"
 #include "core/Matrix.h"
@@ -30,6 +33,7 @@
 #include "screens/WonPopup.h"
 #include "services/SoundManager.h"
 #include "services/User.h"
+#include "storage/GameConfig.h"
 #include "storage/LevelFile.h"
 #include "storage/MapLoader.h"
 #include "storage/MapManager.h"
@@ -310,6 +314,73 @@ TEST_F(ApplicationTest, MapSwipesAndTaps) {
     step(0.1f);
     EXPECT_EQ(screen(), "game");
     EXPECT_EQ(MapManager::getInstance()->getSelected()->getIndex(), 25);
+}
+
+// A configuration that claims more levels than any source holds: the map offers the levels whose
+// files are shipped or downloaded and no more, so the last of them is the final level. A player
+// stranded on a level past them (its record opened by the last win) is back on the last one.
+TEST_F(ApplicationTest, TheMapOffersOnlyLevelsWhoseFilesExist) {
+    const int shipped = 48;
+    for (const bool downloadedOneMore : {false, true}) {
+        SCOPED_TRACE(downloadedOneMore ? "one level downloaded past the shipped ones" : "shipped levels");
+        const int held = downloadedOneMore ? shipped + 1 : shipped;
+        notFirstStart();
+        engine::UserDefault::getInstance()->setIntegerForKey("number-of-levels", 999);
+        openLevels(held + 1, held + 1);
+        if (downloadedOneMore) {
+            const std::string level = engine::FileUtils::getInstance()->getStringFromFile(
+                gametest::assetDir() + "/common/data/map_1.data");
+            ASSERT_TRUE(engine::FileUtils::writeFileAtomically(
+                writableDir() + "map_" + std::to_string(held) + ".data", level));
+        }
+        closeStores();
+        launch();
+        ASSERT_EQ(screen(), "map");
+        MapManager* maps = MapManager::getInstance();
+        EXPECT_EQ(maps->getNumberOfLevels(), held);
+        const int pages = (held + 11) / 12;
+        EXPECT_EQ(maps->getMaxPage(), pages);
+        EXPECT_EQ(RunningScreen::find<MapHubLayer>()->getDots().size(), size_t(pages));
+        EXPECT_EQ(maps->getSelected()->getIndex(), held);
+        auto* map = RunningScreen::find<MapLayer>();
+        const MapPointMenuItem* beyond = levelButton(map, held + 1);
+        EXPECT_TRUE(!beyond || !beyond->isVisible());
+
+        tapNode(levelButton(map, held));
+        step(0.1f);
+        ASSERT_EQ(screen(), "game");
+        EXPECT_TRUE(maps->isFinalLevel());
+
+        engine::Director::getInstance()->shutdown();
+        closeStores();
+        GameConfig::resetForTests();
+        MapLoader::resetForTests();
+    }
+}
+
+// The autoplay of a level whose file is refused stops with one clear line instead of tapping the
+// level for ever.
+TEST_F(ApplicationTest, AutoplayStopsWhenALevelCannotBeStarted) {
+    notFirstStart();
+    ASSERT_TRUE(engine::FileUtils::writeFileAtomically(writableDir() + "map_1.data", std::string("damaged")));
+    closeStores();
+    launch();
+    ASSERT_EQ(screen(), "map");
+    char* text = nullptr;
+    size_t length = 0;
+    std::FILE* out = open_memstream(&text, &length);
+    app::AutoPlayer player(1, out);
+    for (int frame = 0; frame < 60 * 60 && !player.hasFailed(); ++frame) {
+        step(1.f / 60);
+        player.afterFrame(1.f / 60);
+    }
+    std::fclose(out);
+    const std::string printed(text, length);
+    std::free(text);
+    EXPECT_TRUE(player.hasFailed());
+    EXPECT_FALSE(player.isDone());
+    EXPECT_EQ(printed, "autoplay: level 1 cannot be started; stopping\n");
+    EXPECT_TRUE(engine::Director::getInstance()->isEnding());
 }
 
 // Music and sound switches are stored by the sound service and hold after a restart.
