@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/GameManager.h"
 #include "core/MatrixManager.h"
@@ -33,8 +34,17 @@ namespace apptest {
 
 namespace {
 constexpr const char* kDirVariable = "MIMBO_APP_TEST_DIR";
+constexpr const char* kPhaseVariable = "MIMBO_APP_TEST_PHASE";
+constexpr const char* kPhaseSuite = "ApplicationRestart";
 constexpr float kFrame = 1.f / 60;
 }  // namespace
+
+bool registerRestartPhase(const char* phase, std::function<ApplicationTest*()> make) {
+    const char* wanted = std::getenv(kPhaseVariable);
+    if (wanted && std::string(wanted) == phase)
+        ::testing::RegisterTest(kPhaseSuite, phase, nullptr, nullptr, __FILE__, __LINE__, std::move(make));
+    return true;
+}
 
 void ApplicationTest::SetUp() {
     if (const char* dir = std::getenv(kDirVariable)) {
@@ -142,14 +152,18 @@ void ApplicationTest::closeStores() {
 
 bool ApplicationTest::restart(const std::string& phase) {
     closeStores();
-    std::string filter = "--gtest_filter=ApplicationTest.DISABLED_" + phase;
+    std::string filter = std::string("--gtest_filter=") + kPhaseSuite + "." + phase;
     std::string self = "/proc/self/exe";
-    const char* argv[] = {self.c_str(), filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
+    const char* argv[] = {self.c_str(), filter.c_str(), nullptr};
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind(std::string(kDirVariable) + "=", 0) != 0)
-            env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (entry.rfind(std::string(kDirVariable) + "=", 0) != 0 &&
+            entry.rfind(std::string(kPhaseVariable) + "=", 0) != 0)
+            env.push_back(entry);
+    }
     env.push_back(std::string(kDirVariable) + "=" + dir_);
+    env.push_back(std::string(kPhaseVariable) + "=" + phase);
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());

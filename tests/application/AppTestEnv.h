@@ -19,8 +19,8 @@ namespace apptest {
 // 750 x 1334 frame with silent audio, the generated assets and a writable folder of its own, and
 // driven only by taps and swipes at screen positions and by stepped time.
 //
-// A restart is a new process: restart(phase) runs the disabled test ApplicationTest.DISABLED_<phase>
-// of this binary over the same writable folder and answers whether it passed.
+// A restart is a new process: restart(phase) runs this binary's RESTART_PHASE(phase) over the same
+// writable folder and answers whether it passed.
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -56,4 +56,17 @@ private:
     std::unique_ptr<AppDelegate> delegate_;
 };
 
+// The second half of a restart: a test body that exists only in the process restart() starts, so
+// no listing of the tests shows it (it is part of the test that restarts).
+bool registerRestartPhase(const char* phase, std::function<ApplicationTest*()> make);
+
 }  // namespace apptest
+
+#define RESTART_PHASE(phase)                                                         \
+    class phase##Phase : public ::apptest::ApplicationTest {                         \
+    public:                                                                          \
+        void TestBody() override;                                                    \
+    };                                                                               \
+    [[maybe_unused]] const bool phase##Registered = ::apptest::registerRestartPhase( \
+        #phase, []() -> ::apptest::ApplicationTest* { return new phase##Phase; });   \
+    void phase##Phase::TestBody()

@@ -102,7 +102,7 @@ TEST_F(ApplicationTest, FirstStartPlaysLevelOneFromTheLobbyAndGoesOnToTheNextLev
     EXPECT_TRUE(restart("SecondStartOpensTheMap"));
 }
 
-TEST_F(ApplicationTest, DISABLED_SecondStartOpensTheMap) {
+RESTART_PHASE(SecondStartOpensTheMap) {
     launch();
     ASSERT_EQ(screen(), "map");
     EXPECT_EQ(MapManager::getInstance()->getSelected()->getIndex(), 2);
@@ -413,7 +413,7 @@ TEST_F(ApplicationTest, SettingsSwitchesPersistAcrossARestart) {
     EXPECT_TRUE(restart("SettingsAreAsLeft"));
 }
 
-TEST_F(ApplicationTest, DISABLED_SettingsAreAsLeft) {
+RESTART_PHASE(SettingsAreAsLeft) {
     launch();
     ASSERT_EQ(screen(), "lobby");
     EXPECT_FALSE(SoundManager::getInstance()->isMusicOn());
