@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+# The game and its content only: the tests and benchmarks are for ctest and bench runs.
+cmake --build --preset default -j "$(nproc)" --target mimbo mimbo_assets
 exec build/default/app/mimbo "$@"
