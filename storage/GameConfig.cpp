@@ -146,8 +146,11 @@ void GameConfig::onHttpRequestCompleted(engine::HttpClient*, const engine::HttpR
     if (!response->tag.empty())
         MLOG("%s completed!", response->tag.c_str());
     if (!response->succeeded) {
-        MLOG_WARN("Load config response failed");
-        MLOG_WARN("error buffer: %s", response->errorBuffer.c_str());
+        // Without a content server the request was bound to fail: nothing to warn about.
+        const auto level =
+            getContentServerUrl().empty() ? engine::Log::Level::Info : engine::Log::Level::Warning;
+        engine::Log::write(level, "Load config response failed");
+        engine::Log::write(level, "error buffer: %s", response->errorBuffer.c_str());
         informCheckingInternetConnection();
         return;
     }

@@ -49,7 +49,7 @@ MapManager::MapManager() {
     if (!DBHelper::getBool("table-created", false)) {
         db->createTableData(*this);
         // Rejected once level 1's record exists; nothing depends on the result.
-        db->insertData(*this, std::make_unique<MapPoint>(1, 0, 0, 1));
+        db->insertDataUnlessStored(*this, std::make_unique<MapPoint>(1, 0, 0, 1));
     }
     db->fetchData(*this);
 

@@ -98,7 +98,7 @@ void Sqlite3Helper::openConnection(const std::string& name) {
         MLOG_ERROR("cannot open connection!");
 }
 
-bool Sqlite3Helper::executeUpdate(const std::string& sql) {
+bool Sqlite3Helper::executeUpdate(const std::string& sql, engine::Log::Level refusalLevel) {
     sqlite3_stmt* statement = nullptr;
     const int prepared = handle_ == nullptr
                              ? SQLITE_CANTOPEN
@@ -112,7 +112,9 @@ bool Sqlite3Helper::executeUpdate(const std::string& sql) {
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         noteFailure(rc);
-        MLOG_WARN("erorr running query: %s", messageOf(handle_));
+        const bool refused = (rc & 0xFF) == SQLITE_CONSTRAINT;
+        engine::Log::write(refused ? refusalLevel : engine::Log::Level::Warning, "erorr running query: %s",
+                           messageOf(handle_));
         sqlite3_finalize(statement);
         return false;
     }
@@ -199,9 +201,9 @@ SqlObject& Sqlite3Helper::fetchData(SqlObject& table) {
     return table;
 }
 
-bool Sqlite3Helper::run(const char* what, const std::string& sql) {
+bool Sqlite3Helper::run(const char* what, const std::string& sql, engine::Log::Level refusalLevel) {
     MLOG_TRACE("%s = %s", what, sql.c_str());
-    return executeUpdate(sql);
+    return executeUpdate(sql, refusalLevel);
 }
 
 SqlObject* Sqlite3Helper::createTableData(SqlObject& table) {
@@ -213,11 +215,20 @@ bool Sqlite3Helper::insertData(SqlObject& table, const SqlRow& row) {
 }
 
 bool Sqlite3Helper::insertData(SqlObject& table, std::unique_ptr<SqlRow> row) {
+    return insertRow(table, std::move(row), engine::Log::Level::Warning);
+}
+
+bool Sqlite3Helper::insertRow(SqlObject& table, std::unique_ptr<SqlRow> row,
+                              engine::Log::Level refusalLevel) {
     if (!row)
         return false;
     const std::string sql = table.toInsertQuery(*row);
     row.reset();
-    return run("insertquery", sql);
+    return run("insertquery", sql, refusalLevel);
+}
+
+bool Sqlite3Helper::insertDataUnlessStored(SqlObject& table, std::unique_ptr<SqlRow> row) {
+    return insertRow(table, std::move(row), engine::Log::Level::Trace);
 }
 
 bool Sqlite3Helper::updateData(SqlObject& table, const SqlRow& row) {

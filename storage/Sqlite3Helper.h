@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/system/Log.h"
 #include "storage/SqlObject.h"
 
 struct sqlite3;
@@ -23,8 +24,9 @@ public:
     void openConnection(const std::string& name);
 
     // Runs one statement that returns no rows; false (logged with SQLite's message) when it does
-    // not compile or fails while running.
-    bool executeUpdate(const std::string& sql);
+    // not compile or fails while running. A refusal by a constraint is logged at refusalLevel (a
+    // caller that expects it says trace).
+    bool executeUpdate(const std::string& sql, engine::Log::Level refusalLevel = engine::Log::Level::Warning);
     // Appends one row per result row (rows made by table.newRow()); returns the table.
     SqlObject& fetchData(SqlObject& table);
     // The table when its CREATE TABLE succeeds, null otherwise.
@@ -32,6 +34,9 @@ public:
     // The row is kept by the caller, or handed over (destroyed once the statement text is built).
     bool insertData(SqlObject& table, const SqlRow& row);
     bool insertData(SqlObject& table, std::unique_ptr<SqlRow> row);
+    // An insert that the table may refuse because the row's key is stored already; that refusal is
+    // a trace line, any other failure a warning.
+    bool insertDataUnlessStored(SqlObject& table, std::unique_ptr<SqlRow> row);
     bool updateData(SqlObject& table, const SqlRow& row);
     bool updateData(SqlObject& table, std::unique_ptr<SqlRow> row);
     // On success the table's matching row is removed and row is destroyed; otherwise row stays.
@@ -52,7 +57,9 @@ public:
 private:
     Sqlite3Helper() = default;
     // Logs the statement as "<what> = <sql>", then executeUpdate.
-    bool run(const char* what, const std::string& sql);
+    bool run(const char* what, const std::string& sql,
+             engine::Log::Level refusalLevel = engine::Log::Level::Warning);
+    bool insertRow(SqlObject& table, std::unique_ptr<SqlRow> row, engine::Log::Level refusalLevel);
     void noteFailure(int rc);
 
     sqlite3* handle_ = nullptr;

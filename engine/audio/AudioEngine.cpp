@@ -1,4 +1,5 @@
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/AlsaMessages.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -71,6 +72,7 @@ int mixVolume(float v) {
 class MixerBackend : public AudioBackend {
 public:
     static std::unique_ptr<MixerBackend> open() {
+        AlsaMessages::routeToLog();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             MLOG("engine: no audio (%s); sound is silent", SDL_GetError());
             return nullptr;
@@ -147,7 +149,7 @@ public:
             return false;
         Mix_VolumeMusic(mixVolume(volume));
         if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
-            MLOG("engine: cannot play music %s (%s)", path.c_str(), Mix_GetError());
+            MLOG_WARN("engine: cannot play music %s (%s)", path.c_str(), Mix_GetError());
             return false;
         }
         return true;
@@ -168,7 +170,7 @@ private:
             return it->second;
         Mix_Music* m = Mix_LoadMUS(path.c_str());
         if (!m) {
-            MLOG("engine: cannot load music %s (%s)", path.c_str(), Mix_GetError());
+            MLOG_WARN("engine: cannot load music %s (%s)", path.c_str(), Mix_GetError());
             return nullptr;
         }
         musics_[path] = m;
@@ -187,7 +189,7 @@ private:
         if (pitchKey == 1000) {
             c = Mix_LoadWAV(path.c_str());
             if (!c)
-                MLOG("engine: cannot load sound %s (%s)", path.c_str(), Mix_GetError());
+                MLOG_WARN("engine: cannot load sound %s (%s)", path.c_str(), Mix_GetError());
         } else if (Mix_Chunk* base = chunk(path, 1)) {
             c = resampled(base, float(pitchKey) / 1000.f);
         }
@@ -283,7 +285,7 @@ namespace {
 std::string fullPath(const std::string& path, const char* what) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     if (full.empty())
-        MLOG("engine: %s not found: %s", what, path.c_str());
+        MLOG_WARN("engine: %s not found: %s", what, path.c_str());
     return full;
 }
 }  // namespace

@@ -42,7 +42,7 @@ void* Renderer::deviceTexture(Texture2D* texture) {
     SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        texture->getPixelsWide(), texture->getPixelsHigh());
     if (!t) {
-        MLOG("engine: cannot create texture (%s)", SDL_GetError());
+        MLOG_WARN("engine: cannot create texture (%s)", SDL_GetError());
         return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);

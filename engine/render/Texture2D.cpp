@@ -65,7 +65,7 @@ RefPtr<Texture2D> Texture2D::createWithImageData(const std::uint8_t* bytes, size
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels;
     if (!decode(bytes, size, w, h, pixels)) {
-        MLOG("engine: cannot decode image (%s)", IMG_GetError());
+        MLOG_WARN("engine: cannot decode image (%s)", IMG_GetError());
         return nullptr;
     }
     return createWithPixels(w, h, std::move(pixels));
@@ -75,7 +75,7 @@ RefPtr<Texture2D> Texture2D::createWithSurface(SDL_Surface* surface) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels;
     if (!copySurface(surface, w, h, pixels)) {
-        MLOG("engine: cannot convert image (%s)", SDL_GetError());
+        MLOG_WARN("engine: cannot convert image (%s)", SDL_GetError());
         return nullptr;
     }
     return createWithPixels(w, h, std::move(pixels));

@@ -18,7 +18,7 @@ namespace {
 TTF_Font* openFont(const std::string& path, int pixelSize) {
     static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>;
     if (!TTF_WasInit() && TTF_Init() != 0) {
-        MLOG("engine: cannot start the font renderer (%s)", TTF_GetError());
+        MLOG_WARN("engine: cannot start the font renderer (%s)", TTF_GetError());
         return nullptr;
     }
     auto key = std::make_pair(path, pixelSize);
@@ -27,7 +27,7 @@ TTF_Font* openFont(const std::string& path, int pixelSize) {
         return it->second;
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
     if (!f)
-        MLOG("engine: cannot open font %s (%s)", path.c_str(), TTF_GetError());
+        MLOG_WARN("engine: cannot open font %s (%s)", path.c_str(), TTF_GetError());
     (*fonts)[key] = f;
     return f;
 }
@@ -91,7 +91,7 @@ void Label::render() {
     // Colour comes from the node's tint, so the text is rendered white.
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) {
-        MLOG("engine: cannot render text (%s)", TTF_GetError());
+        MLOG_WARN("engine: cannot render text (%s)", TTF_GetError());
         return;
     }
     setTexture(Texture2D::createWithSurface(s));

@@ -233,10 +233,12 @@ void UserDefault::load() {
     std::string error;
     const std::string aside = FileUtils::moveAside(path_, error);
     if (aside.empty()) {
-        Log::write("settings file %s is damaged (%s) and cannot be moved aside (%s); starting from defaults",
+        Log::write(Log::Level::Warning,
+                   "settings file %s is damaged (%s) and cannot be moved aside (%s); starting from defaults",
                    path_.c_str(), reason.c_str(), error.c_str());
     } else {
-        Log::write("settings file %s is damaged (%s); moved it to %s, starting from defaults", path_.c_str(),
+        Log::write(Log::Level::Warning,
+                   "settings file %s is damaged (%s); moved it to %s, starting from defaults", path_.c_str(),
                    reason.c_str(), aside.c_str());
     }
 }

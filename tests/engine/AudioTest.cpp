@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include "TestImages.h"
+
+#include "engine/audio/AlsaMessages.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/LogCapture.h"
@@ -121,3 +124,22 @@ TEST_F(AudioTest, MixerBackendPlaysEffectsAtAPitchAndMusic) {
 }
 
 }  // namespace
+
+// ALSA's complaints (here: a device it does not know) reach the log as trace lines, in its words,
+// and not the terminal.
+TEST(AlsaMessages, GoToTheLogAsTrace) {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        GTEST_SKIP() << "no ALSA library";
+    using Open = int (*)(void** pcm, const char* name, int stream, int mode);
+    auto open = reinterpret_cast<Open>(dlsym(alsa, "snd_pcm_open"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(AlsaMessages::routeToLog());
+    LogCapture log;
+    void* pcm = nullptr;
+    EXPECT_LT(open(&pcm, "mimbo-no-such-device", 0, 0), 0);
+    EXPECT_TRUE(log.contains("ALSA lib ")) << "no ALSA line in the log";
+    EXPECT_TRUE(log.contains("Unknown PCM mimbo-no-such-device"));
+    EXPECT_EQ(log.levelOf("ALSA lib "), Log::Level::Trace);
+    dlclose(alsa);
+}

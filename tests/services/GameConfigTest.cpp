@@ -278,6 +278,10 @@ TEST_F(GameConfigTest, FailuresReportNoChangeAndKeepEveryDefault) {
         EXPECT_TRUE(config->getIsGotServerConfig());
         EXPECT_EQ(log.count("Load config response failed"), 1u);
         EXPECT_TRUE(log.contains("error buffer: "));
+        // Without a server the failure is expected: the terminal stays quiet.
+        const auto expected = url.empty() ? engine::Log::Level::Info : engine::Log::Level::Warning;
+        EXPECT_EQ(log.levelOf("Load config response failed"), expected);
+        EXPECT_EQ(log.levelOf("error buffer: "), expected);
     }
 }
 

@@ -86,9 +86,14 @@ TEST(MapManager, WinsKeepTheBestValuesAcrossStarts) {
     EXPECT_EQ(map->getTotalStar(), 4);
     EXPECT_EQ(map->bestScore(), 120);
 
-    // Second start: the start-up INSERT of level 1 is rejected and the stored values stay.
+    // Second start: the start-up INSERT of level 1 is rejected (as expected: a trace line, not a
+    // warning) and the stored values stay.
     MapManager::resetForTests();
+    engine::LogCapture log;
     map = MapManager::getInstance();
+    EXPECT_EQ(log.levelOf("erorr running query: UNIQUE constraint failed: tolva_map.pindex"),
+              engine::Log::Level::Trace);
+    EXPECT_EQ(log.countAtLeast(engine::Log::Level::Warning), 0u);
     ASSERT_EQ(map->size(), 3u);
     EXPECT_EQ(map->at(1)->getScores(), 500);
     EXPECT_EQ(map->at(1)->getStars(), 3);

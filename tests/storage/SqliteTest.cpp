@@ -99,7 +99,21 @@ TEST(Sqlite3Helper, RuntimeFailureIsReportedAsFailure) {
         engine::LogCapture log;
         EXPECT_FALSE(db->insertData(*table, kindsRow("k", 2, 0, false)));
         EXPECT_TRUE(log.contains("erorr running query: UNIQUE constraint failed: kinds.t"));
+        EXPECT_EQ(log.levelOf("erorr running query"), engine::Log::Level::Warning);
         EXPECT_FALSE(log.contains("ok running query"));
+    }
+    // An insert that expects its key may be stored: that refusal is only a trace; anything else
+    // that goes wrong is still a warning.
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(db->insertDataUnlessStored(*table, kindsRow("k", 2, 0, false)));
+        EXPECT_EQ(log.levelOf("erorr running query: UNIQUE constraint failed: kinds.t"),
+                  engine::Log::Level::Trace);
+        log.clear();
+        auto missing = kindsTable();
+        missing->setTableName("no_such_table");
+        EXPECT_FALSE(db->insertDataUnlessStored(*missing, kindsRow("k", 2, 0, false)));
+        EXPECT_EQ(log.levelOf("erorr running query: no such table"), engine::Log::Level::Warning);
     }
     {
         engine::LogCapture log;
