@@ -22,6 +22,7 @@ struct AppOptions {
     std::string screenshotsDir;        // a PNG of each screen and popup reached goes here
     bool quitWhenInteractive = false;  // quit once the lobby or the map has been drawn (start-up timing)
     bool frameStats = false;           // print the frame count and the longest frame when quitting
+    bool verbose = false;              // informational log lines on the terminal too
     bool help = false;
 };
 

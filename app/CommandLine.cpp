@@ -53,11 +53,25 @@ bool CommandLine::parse(int argc, const char* const* argv, AppOptions& o, std::s
             }
             return true;
         };
+        // A flag is on by being named: "--headless=0" would otherwise read as on.
+        auto flag = [&](bool& out) {
+            if (hasInlineValue) {
+                error = arg + " takes no value";
+                return false;
+            }
+            out = true;
+            return true;
+        };
         std::string v;
         if (arg == "--help" || arg == "-h") {
-            o.help = true;
+            if (!flag(o.help))
+                return false;
         } else if (arg == "--headless") {
-            o.headless = true;
+            if (!flag(o.headless))
+                return false;
+        } else if (arg == "--verbose") {
+            if (!flag(o.verbose))
+                return false;
         } else if (arg == "--frame") {
             if (!next(v))
                 return false;
@@ -111,9 +125,11 @@ bool CommandLine::parse(int argc, const char* const* argv, AppOptions& o, std::s
             }
             o.autoplay = int(n);
         } else if (arg == "--quit-when-interactive") {
-            o.quitWhenInteractive = true;
+            if (!flag(o.quitWhenInteractive))
+                return false;
         } else if (arg == "--frame-stats") {
-            o.frameStats = true;
+            if (!flag(o.frameStats))
+                return false;
         } else if (arg == "--screenshots") {
             if (!nextNonEmpty(o.screenshotsDir, "a directory"))
                 return false;
@@ -147,6 +163,7 @@ std::string CommandLine::usage() {
            "                        level, then quit\n"
            "  --quit-when-interactive  quit once the lobby or the level map is on screen, saying when\n"
            "  --frame-stats         print the number of frames and the longest one when quitting\n"
+           "  --verbose             also show the informational log lines (as MIMBO_LOG_LEVEL=info)\n"
            "  --help                this text\n";
 }
 

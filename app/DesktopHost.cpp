@@ -63,11 +63,27 @@ double msSinceProcessStart() {
 }
 
 void sayNoDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    if ((x && *x) || (w && *w))
+        std::fprintf(stderr, "mimbo: cannot open display %s\n", x && *x ? x : w);
+    else
+        std::fprintf(stderr,
+                     "mimbo: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n");
     std::fprintf(stderr,
-                 "mimbo: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
                  "Run it headless instead: mimbo --headless --frames 120 --screenshot shot.png\n"
                  "(see mimbo --help).\n");
 }
+
+// Docks match a window to its desktop entry (mimbo-kid.desktop, StartupWMClass) by this class,
+// which SDL takes from these variables when its video starts. A class set by the caller stands.
+constexpr const char* kWindowClass = "mimbo-kid";
+void nameWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+}
+// The game's icon, beside the asset folders (the picture the desktop entry shows).
+constexpr const char* kIconFile = "mimbo-kid.png";
 }  // namespace
 
 DesktopHost::DesktopHost(AppOptions options) : options_(std::move(options)) {
@@ -77,20 +93,43 @@ DesktopHost::DesktopHost(AppOptions options) : options_(std::move(options)) {
 DesktopHost::~DesktopHost() = default;
 
 int DesktopHost::run() {
+    if (int rc = start(); rc != 0)
+        return rc;
+    loop();
+    return finish();
+}
+
+int DesktopHost::start() {
+    // A quiet terminal unless asked: the informational lines are for whoever looks into a run.
+    if (options_.verbose)
+        Log::setStderrLevel(Log::Level::Info);
+    else if (!std::getenv("MIMBO_LOG_LEVEL"))
+        Log::setStderrLevel(Log::Level::Warning);
     if (!options_.headless && !haveDisplay()) {
         sayNoDisplay();
         return 2;
     }
-    if (!options_.writableDir.empty())
+    if (!options_.writableDir.empty()) {
+        // Without this a game runs on and keeps no progress at all.
+        std::string why;
+        if (!FileUtils::isUsableDirectory(options_.writableDir, why)) {
+            std::fprintf(stderr, "mimbo: cannot keep the game's files in %s: %s\n",
+                         options_.writableDir.c_str(), why.c_str());
+            return 1;
+        }
         FileUtils::getInstance()->setWritablePath(options_.writableDir);
+    }
     if (!lockWritableFolder())
         return 3;
     setUpAssets();
     if (options_.headless) {
         AudioEngine::getInstance()->useSilentBackend();
-    } else if (!View::connectDisplay()) {  // before prepare starts the picture workers
-        sayNoDisplay();
-        return 2;
+    } else {
+        nameWindowClass();
+        if (!View::connectDisplay()) {  // before prepare starts the picture workers
+            sayNoDisplay();
+            return 2;
+        }
     }
     GameConfig::setContentServerUrl(serverUrl_);
     AppDelegate::prepare(options_.framePixels);
@@ -100,8 +139,7 @@ int DesktopHost::run() {
     if (!delegate_->applicationDidFinishLaunching())
         return 2;
 
-    Director* d = Director::getInstance();
-    View* view = d->getView();
+    View* view = Director::getInstance()->getView();
     Size out = view->getOutputSize();
     std::printf("mimbo %s: frame %dx%d (%s), %s %dx%d, video %s, renderer %s\n", build::kVersion,
                 int(options_.framePixels.width), int(options_.framePixels.height), options_.frameName.c_str(),
@@ -116,11 +154,14 @@ int DesktopHost::run() {
             options_.screenshotsDir.empty() ? 0 : ScreenRecorder::kSettleTime + 0.3f);
     if (!options_.screenshotsDir.empty())
         recorder_ = std::make_unique<ScreenRecorder>(options_.screenshotsDir);
-    loop();
+    return 0;
+}
 
+int DesktopHost::finish() {
+    Director* d = Director::getInstance();
     int rc = autoPlayer_ && autoPlayer_->hasFailed() ? 1 : 0;
     if (!options_.screenshot.empty()) {
-        if (view->saveScreenshot(options_.screenshot)) {
+        if (d->getView()->saveScreenshot(options_.screenshot)) {
             std::printf("mimbo: screenshot %s\n", options_.screenshot.c_str());
         } else {
             std::fprintf(stderr, "mimbo: could not write the screenshot %s\n", options_.screenshot.c_str());
@@ -191,6 +232,10 @@ bool DesktopHost::openView() {
         sayNoDisplay();
         return false;
     }
+    window->setTitle(AppDelegate::kGameName);
+    std::string icon = FileUtils::getInstance()->fullPathForFilename(kIconFile);
+    if (!icon.empty())
+        window->setIcon(icon);
     d->setView(std::move(window));
     return true;
 }

@@ -28,6 +28,11 @@ public:
 
     // The process exit code: 0 when it ran (and any screenshot was written).
     int run();
+    // What run() does before its frame loop: the exit code when the game cannot start, else 0
+    // with the game launched and its view open (tests look at the window it made).
+    int start();
+    // What run() does after its frame loop: the screenshot, then everything shut down; the exit code.
+    int finish();
 
     const AppOptions& getOptions() const { return options_; }
     // The content-server base URL in force (command line, else the build's).

@@ -11,6 +11,8 @@
 class AppDelegate : public engine::ApplicationListener {
 public:
     static constexpr const char* kViewTitle = "Tolva4KidGame";
+    // The game's name, as players see it (window title, analytics).
+    static constexpr const char* kGameName = "Mimbo Kid";
 
     AppDelegate() = default;
     ~AppDelegate() override;

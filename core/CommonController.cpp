@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "BuildSettings.h"
+#include "core/AppDelegate.h"
 #include "core/GameManager.h"
 #include "core/MatrixController.h"
 #include "engine/render/TextureCache.h"
@@ -32,7 +33,7 @@ CommonController* CommonController::getInstance() {
 
 void CommonController::onGameStart() {
     auto* analytics = com::noxa::plugin::GoogleAnalyticsHelper::getInstance();
-    analytics->setAppName("Mimbo Kid");
+    analytics->setAppName(AppDelegate::kGameName);
     analytics->setAppVersion("1.0");
     analytics->setTrackingId(build::kTrackingId);
     analytics->init();

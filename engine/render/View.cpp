@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
@@ -86,23 +88,34 @@ void View::setContextAttributes(int red, int green, int blue, int alpha, int dep
 }
 
 bool View::connectDisplay() {
-    return initVideo(nullptr);
+    if (!initVideo(nullptr))
+        return false;
+    // When no display opens, SDL goes on to drivers that show nothing; a window wants a display,
+    // unless the caller picked such a driver itself.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string driver = getVideoDriverName();
+    if ((asked && *asked) || (driver != "offscreen" && driver != "dummy"))
+        return true;
+    MLOG("engine: no display (SDL found only its %s video driver)", driver.c_str());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
 }
 
-std::unique_ptr<View> View::createWindow(const std::string& title, const Size& framePixels,
+std::unique_ptr<View> View::createWindow(const std::string& name, const Size& framePixels,
                                          float windowScale) {
     if (!initVideo(nullptr))
         return nullptr;
     if (windowScale <= 0)
         windowScale = fitDisplayScale(framePixels);
     std::unique_ptr<View> v(new View);
+    v->name_ = name;
     v->frameSize_ = framePixels;
     applyContextAttributes();
-    v->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    v->window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   int(framePixels.width * windowScale), int(framePixels.height * windowScale),
                                   SDL_WINDOW_SHOWN);
     if (!v->window_) {
-        MLOG("engine: cannot open a window (%s)", SDL_GetError());
+        MLOG_WARN("engine: cannot open a window (%s)", SDL_GetError());
         return nullptr;
     }
     if (!v->createRenderer(true))
@@ -122,7 +135,7 @@ std::unique_ptr<View> View::createOffscreen(const Size& framePixels) {
             MLOG("engine: no offscreen window (%s)", SDL_GetError());
     }
     if (!v->createRenderer(v->window_ != nullptr)) {
-        MLOG("engine: no renderer at all");
+        MLOG_WARN("engine: no renderer at all");
     }
     return v;
 }
@@ -141,7 +154,7 @@ bool View::createRenderer(bool allowWindow) {
         }
     }
     if (!sdlRenderer_) {
-        MLOG("engine: cannot create a renderer (%s)", SDL_GetError());
+        MLOG_WARN("engine: cannot create a renderer (%s)", SDL_GetError());
         renderer_ = std::make_unique<Renderer>(nullptr);
         return false;
     }
@@ -158,6 +171,24 @@ View::~View() {
         SDL_FreeSurface(surface_);
     if (window_)
         SDL_DestroyWindow(window_);
+}
+
+void View::setTitle(const std::string& title) {
+    if (window_ && !offscreen_)
+        SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool View::setIcon(const std::string& imagePath) {
+    if (!window_ || offscreen_)
+        return false;
+    SDL_Surface* icon = IMG_Load(imagePath.c_str());
+    if (!icon) {
+        MLOG_WARN("engine: cannot read the window icon %s (%s)", imagePath.c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 std::string View::getRendererName() const {
@@ -239,13 +270,47 @@ bool View::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) 
         return false;
     rgba.assign(size_t(w) * size_t(h) * 4, 0);
     if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
-        MLOG("engine: cannot read the frame back (%s)", SDL_GetError());
+        MLOG_WARN("engine: cannot read the frame back (%s)", SDL_GetError());
         return false;
     }
     width = w;
     height = h;
     return true;
 }
+
+namespace {
+// An SDL stream that appends what is written to a byte vector (SDL 2 has none of its own).
+SDL_RWops* openMemoryWriter(std::vector<std::uint8_t>& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        return nullptr;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* c) {
+        return Sint64(static_cast<std::vector<std::uint8_t>*>(c->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        // Only telling the position (the end) is needed by an encoder that writes straight on.
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(c->hidden.unknown.data1);
+        const auto end = Sint64(bytes->size());
+        if ((offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) ||
+            (whence == RW_SEEK_SET && offset == end))
+            return end;
+        return SDL_SetError("the PNG buffer cannot seek");
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(c->hidden.unknown.data1);
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        bytes->insert(bytes->end(), p, p + size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* c) {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+}  // namespace
 
 bool View::saveScreenshot(const std::string& pngPath) {
     std::vector<std::uint8_t> px;
@@ -255,11 +320,24 @@ bool View::saveScreenshot(const std::string& pngPath) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s)
         return false;
-    bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
-    if (!ok)
-        MLOG("engine: cannot write %s (%s)", pngPath.c_str(), IMG_GetError());
+    // Encoded in memory and written here: SDL's own file stream does not report a write that
+    // fails when the file is closed (a full disk), and the PNG would count as written.
+    std::vector<std::uint8_t> png;
+    SDL_RWops* rw = openMemoryWriter(png);
+    bool encoded = rw && IMG_SavePNG_RW(s, rw, 1) == 0;
     SDL_FreeSurface(s);
-    return ok;
+    if (!encoded) {
+        MLOG_WARN("engine: cannot write %s (%s)", pngPath.c_str(), IMG_GetError());
+        return false;
+    }
+    std::ofstream out(pngPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    out.close();
+    if (!out) {
+        MLOG_WARN("engine: cannot write %s (%s)", pngPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 Vec2 View::frameToDesign(const Vec2& pixel) const {

@@ -27,13 +27,15 @@ class Scene;
 // scaled. Both kinds read the frame back and write PNG screenshots.
 class View {
 public:
-    // Null (and one log line) when no window can be opened (no display). A window scale of 0
-    // or less picks the largest scale, at most 1, at which the window fits the display.
-    static std::unique_ptr<View> createWindow(const std::string& title, const Size& framePixels,
+    // Null (and one log line) when no window can be opened (no display). The name is also the
+    // window's first title. A window scale of 0 or less picks the largest scale, at most 1, at
+    // which the window fits the display.
+    static std::unique_ptr<View> createWindow(const std::string& name, const Size& framePixels,
                                               float windowScale = 1);
     // Never null: falls back to the software renderer.
     static std::unique_ptr<View> createOffscreen(const Size& framePixels);
-    // Connects to the display ahead of createWindow; false (and one log line) without one. Call it
+    // Connects to the display ahead of createWindow; false (and one log line) without one, or when
+    // none opens and SDL could only fall back to a driver that shows nothing. Call it
     // before any thread starts: the video start may fork (D-Bus launches a session bus when there
     // is none), and a forked child that finds another thread holding the allocator's lock hangs
     // before it can exec, and the start waits on it for ever.
@@ -46,6 +48,11 @@ public:
     View& operator=(const View&) = delete;
 
     const Size& getFrameSize() const { return frameSize_; }
+    const std::string& getName() const { return name_; }
+    // The window's title and icon (an image file); nothing offscreen.
+    void setTitle(const std::string& title);
+    bool setIcon(const std::string& imagePath);
+    SDL_Window* getWindow() const { return window_; }
     bool isOffscreen() const { return offscreen_; }
     // SDL's name of the renderer in use ("opengl", "software", ...).
     std::string getRendererName() const;
@@ -101,6 +108,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // software fallback target
     std::unique_ptr<Renderer> renderer_;
+    std::string name_;
     Size frameSize_;
     bool offscreen_ = false;
     std::set<int> down_;  // touches begun and not yet ended: 0 the mouse, fingers from 1

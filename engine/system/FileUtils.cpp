@@ -156,7 +156,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
             break;
     }
     if (fd < 0) {
-        Log::write("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+        Log::write(Log::Level::Warning, "cannot write %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
     }
     const char* p = static_cast<const char*>(data);
@@ -166,7 +166,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            Log::write("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+            Log::write(Log::Level::Warning, "cannot write %s: %s", tmp.c_str(), std::strerror(errno));
             ::close(fd);
             ::unlink(tmp.c_str());
             return false;
@@ -179,12 +179,13 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     int syncErrno = errno;
     bool closed = ::close(fd) == 0;
     if (!synced || !closed) {
-        Log::write("cannot flush %s: %s", tmp.c_str(), std::strerror(synced ? errno : syncErrno));
+        Log::write(Log::Level::Warning, "cannot flush %s: %s", tmp.c_str(),
+                   std::strerror(synced ? errno : syncErrno));
         ::unlink(tmp.c_str());
         return false;
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        Log::write("cannot replace %s: %s", path.c_str(), std::strerror(errno));
+        Log::write(Log::Level::Warning, "cannot replace %s: %s", path.c_str(), std::strerror(errno));
         ::unlink(tmp.c_str());
         return false;
     }
@@ -196,9 +197,31 @@ bool FileUtils::createDirectories(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        Log::write("cannot create directory %s: %s", dir.c_str(), ec.message().c_str());
+        Log::write(Log::Level::Warning, "cannot create directory %s: %s", dir.c_str(), ec.message().c_str());
         return false;
     }
+    return true;
+}
+
+bool FileUtils::isUsableDirectory(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    if (!fs::is_directory(dir, ec)) {
+        error = "not a directory";
+        return false;
+    }
+    const std::string probe = withSlash(dir) + ".write-test-" + std::to_string(::getpid());
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

@@ -44,6 +44,10 @@ public:
     }
 
     static bool createDirectories(const std::string& dir);
+    // Whether files can be made in dir, creating it first when missing (a file is made and removed
+    // to find out: a read-only mount or a kernel folder says no only then). False with the reason
+    // in `error`; logs nothing.
+    static bool isUsableDirectory(const std::string& dir, std::string& error);
 
     // Renames a damaged file to the first free "<path>.damaged-<n>", keeping it for inspection.
     // Answers the new path, or an empty one with the reason in `error`.

@@ -25,7 +25,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
                        "--seconds",      "2.5",          "--screenshot",
                        "s.png",          "--autoplay",   "2",
                        "--screenshots",  "shots",        "--quit-when-interactive",
-                       "--frame-stats"},
+                       "--frame-stats",  "--verbose"},
                       o, error))
         << error;
     EXPECT_EQ(o.framePixels, engine::Size(640, 1136));
@@ -42,6 +42,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(o.screenshotsDir, "shots");
     EXPECT_TRUE(o.quitWhenInteractive);
     EXPECT_TRUE(o.frameStats);
+    EXPECT_TRUE(o.verbose);
 
     AppOptions plain;
     ASSERT_TRUE(parse({"--frame", "1080x1920"}, plain, error));
@@ -73,6 +74,12 @@ TEST(CommandLineTest, RejectsBadValuesWithAReason) {
         {{"--screenshots="}, "--screenshots"},
         {{"--writable-dir="}, "--writable-dir"},
         {{"--fullscreen"}, "unknown option"},
+        // A flag given a value is refused, whatever the value says.
+        {{"--headless=0"}, "--headless takes no value"},
+        {{"--verbose=yes"}, "--verbose takes no value"},
+        {{"--frame-stats="}, "--frame-stats takes no value"},
+        {{"--quit-when-interactive=1"}, "--quit-when-interactive takes no value"},
+        {{"--help=me"}, "--help takes no value"},
     };
     for (const Case& c : cases) {
         AppOptions o;

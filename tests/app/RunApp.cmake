@@ -2,20 +2,26 @@
 #   -DRUN=<command, arguments separated by '|'>
 #   -DEXPECT_RC=<n>                        its exit code (default 0)
 #   -DEXPECT_OUT=<regex>                   must match its standard output + error
+#   -DEXPECT_QUIET=<regex>                 must not match it
 #   -DSHOT=<png> -DCHECK=<checker> -DWIDTH=<w> -DHEIGHT=<h>   a screenshot to check
 #   -DCLEAN=<dir>                          removed before the run (the writable directory)
-#   -DDAMAGED=<file>                       written with text that is no level file, after CLEAN
+#   -DDAMAGED=<file>                       written with text that is no level file, after CLEAN (also
+#                                          a file where a folder is wanted)
 #   -DINSTALL_FROM=<build dir> -DINSTALL_PREFIX=<dir>   cmake --install into a fresh prefix first
 #   -DWORKDIR=<dir>                        run from that folder
 #   -DNO_DISPLAY=ON                        run without DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
+#   -DSET_DISPLAY=<name>                   the same, with DISPLAY set to name
 string(REPLACE "|" ";" RUN "${RUN}")
 if(NOT DEFINED EXPECT_RC)
   set(EXPECT_RC 0)
 endif()
-if(NO_DISPLAY)
+if(NO_DISPLAY OR SET_DISPLAY)
   unset(ENV{DISPLAY})
   unset(ENV{WAYLAND_DISPLAY})
   unset(ENV{SDL_VIDEODRIVER})
+endif()
+if(SET_DISPLAY)
+  set(ENV{DISPLAY} "${SET_DISPLAY}")
 endif()
 if(SHOT)
   file(REMOVE ${SHOT})
@@ -50,6 +56,9 @@ if(NOT rc STREQUAL "${EXPECT_RC}")
 endif()
 if(EXPECT_OUT AND NOT "${out}${err}" MATCHES "${EXPECT_OUT}")
   message(FATAL_ERROR "output does not match '${EXPECT_OUT}'")
+endif()
+if(EXPECT_QUIET AND "${out}${err}" MATCHES "${EXPECT_QUIET}")
+  message(FATAL_ERROR "output has '${CMAKE_MATCH_0}' (matching '${EXPECT_QUIET}')")
 endif()
 if(SHOT)
   if(NOT EXISTS ${SHOT})

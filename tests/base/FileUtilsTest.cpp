@@ -178,3 +178,22 @@ TEST(FolderLock, ASecondHolderIsRefusedUntilTheFirstIsGone) {
         << error;
     fs::remove_all(dir);
 }
+
+// A writable folder the player names must take files: a missing one is made, a file, a folder that
+// cannot be made and one where nothing can be written are refused with a reason.
+TEST(FileUtils, UsableDirectoryIsOneThatTakesFiles) {
+    fs::path root = makeTempDir();
+    writeText(root / "plain-file", "x");
+    std::string error;
+    EXPECT_TRUE(engine::FileUtils::isUsableDirectory((root / "new/nested").string(), error)) << error;
+    EXPECT_TRUE(fs::is_directory(root / "new/nested"));
+    EXPECT_TRUE(fs::is_empty(root / "new/nested"));  // the probe is gone
+    for (const fs::path& bad : {root / "plain-file", root / "plain-file/below", fs::path("/proc/mimbo-kid"),
+                                fs::path("/proc/sys")}) {
+        SCOPED_TRACE(bad.string());
+        error.clear();
+        EXPECT_FALSE(engine::FileUtils::isUsableDirectory(bad.string(), error));
+        EXPECT_FALSE(error.empty());
+    }
+    fs::remove_all(root);
+}

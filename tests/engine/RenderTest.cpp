@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/system/FileUtils.h"
+#include "engine/system/LogCapture.h"
 
 using namespace engine;
 
@@ -422,6 +423,15 @@ TEST_F(RenderTest, ScreenshotWritesAPngOfTheFrame) {
     EXPECT_EQ(shot->pixelAt(170, 134), kRed);
     EXPECT_EQ(shot->pixelAt(10, 10), kBlue);
     enginetest::removeTree(dir);
+}
+
+// Every write failing (a full disk) is a failed screenshot, as a missing folder is.
+TEST_F(RenderTest, ScreenshotOnAFullDiskFails) {
+    frame();
+    LogCapture log;
+    EXPECT_FALSE(Director::getInstance()->getView()->saveScreenshot("/dev/full"));
+    EXPECT_EQ(log.levelOf("engine: cannot write /dev/full"), Log::Level::Warning);
+    EXPECT_FALSE(Director::getInstance()->getView()->saveScreenshot("/no/such/folder/shot.png"));
 }
 
 TEST_F(RenderTest, QuadsOfOneTextureShareABatch) {
