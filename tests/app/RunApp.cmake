@@ -10,7 +10,7 @@
 #   -DINSTALL_FROM=<build dir> -DINSTALL_PREFIX=<dir>   cmake --install into a fresh prefix first
 #   -DWORKDIR=<dir>                        run from that folder
 #   -DNO_DISPLAY=ON                        run without DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
-#   -DSET_DISPLAY=<name>                   the same, with DISPLAY set to name
+#   -DSET_DISPLAY=<name>                   the same, with DISPLAY set to name (and no Wayland session)
 string(REPLACE "|" ";" RUN "${RUN}")
 if(NOT DEFINED EXPECT_RC)
   set(EXPECT_RC 0)
@@ -22,6 +22,7 @@ if(NO_DISPLAY OR SET_DISPLAY)
 endif()
 if(SET_DISPLAY)
   set(ENV{DISPLAY} "${SET_DISPLAY}")
+  unset(ENV{XDG_RUNTIME_DIR})  # else SDL would find a Wayland session's default socket
 endif()
 if(SHOT)
   file(REMOVE ${SHOT})
