@@ -474,7 +474,7 @@ TEST_F(ApplicationTest, LevelsDownloadWhileThePlayerIsOnTheMap) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
-    // The new level 1 is the shipped level 2 (a 4 x 5 board of 40 seconds). The last file waits
+    // The new level 1 is the shipped level 2 (a 4 x 5 board, its own time limit). The last file waits
     // until the map has been seen, however fast this machine is.
     std::atomic<bool> mapSeen{false};
     mimbo_test::ScriptedHttpServer http([&](const std::string& path) {
@@ -504,7 +504,9 @@ TEST_F(ApplicationTest, LevelsDownloadWhileThePlayerIsOnTheMap) {
     tapNode(levelButton(RunningScreen::find<MapLayer>(), 1));
     step(0.1f);
     ASSERT_EQ(screen(), "game");
-    EXPECT_EQ(GameManager::getInstance()->getTotalTime(), 40);
+    const auto second = LevelFile::fromProtectedText(fileText(shipped + "map_2.data"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(GameManager::getInstance()->getTotalTime(), second->getTime());
     Matrix* board = MatrixManager::getInstance()->getMatrix();
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->getRow() * board->getColumn(), 20);

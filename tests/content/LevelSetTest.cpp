@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,22 +122,43 @@ TEST(LevelSet, EveryBoardFitsEveryFrameWithTilesLargeEnoughToTap) {
     }
 }
 
-// The build stops on a set whose star times are not the measured ones or whose difficulty jumps;
-// the real set passes.
-TEST(LevelSet, SolverCheckGuardsStarTimesAndDifficulty) {
+// A child of about five finds a pair every 6 s and still wins every level of the first map page;
+// one who finds a pair every 3 s gets three stars there. Later pages tighten gently: a child who
+// finds a pair every 5 s still wins there.
+TEST(LevelSet, FirstPageLevelsSuitAChildsPace) {
+    for (int n = 1; n <= kLevels; ++n) {
+        SCOPED_TRACE(n);
+        const LevelFile level = sourceLevel(n);
+        const auto& cells = level.getMatrix();
+        const int pairs = static_cast<int>(std::count_if(cells.begin(), cells.end(),
+                                                         [](int v) { return v != LevelFile::kEmptyCell; })) /
+                          2;
+        if (n <= 12) {
+            EXPECT_GT(level.getTime(), 6 * pairs);
+            EXPECT_GT(level.getTime3Star(), 3 * pairs);
+        } else {
+            EXPECT_GT(level.getTime(), 5 * pairs);
+        }
+    }
+}
+
+// The build stops on a set whose times are not the pace model's or whose difficulty jumps; the
+// real set passes.
+TEST(LevelSet, TimesAndDifficultyAreGuarded) {
     std::string all;
     for (int n = 1; n <= kLevels; ++n)
         all += " " + source(n).string();
     EXPECT_EQ(run(std::string(MIMBO_SOLVER) + " --check" + all + " 2>/dev/null"), 0);
+    const std::string designer = std::string(MIMBO_PYTHON) + " " + MIMBO_LEVEL_DESIGNER + " --check";
+    EXPECT_EQ(run(designer + all + " 2>/dev/null"), 0);
 
     const fs::path dir = fs::temp_directory_path() / ("mimbo-levels-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     LevelFile first = sourceLevel(1);
     LevelFile guessed(first.getBackground(), first.getTime(), first.getTime3Star() + 5, first.getTime2Star(),
                       first.getRows(), first.getColumns(), first.getMatrix());
-    std::ofstream(dir / "guessed.json") << guessed.toJson();
-    EXPECT_EQ(run(std::string(MIMBO_SOLVER) + " --check " + (dir / "guessed.json").string() + " 2>/dev/null"),
-              1);
+    std::ofstream(dir / "map_1.json") << guessed.toJson();
+    EXPECT_EQ(run(designer + " " + (dir / "map_1.json").string() + " 2>/dev/null"), 1);
     // The hardest level straight before the first one is a drop in difficulty.
     EXPECT_EQ(run(std::string(MIMBO_SOLVER) + " --check " + source(kLevels).string() + " " +
                   source(1).string() + " 2>/dev/null"),

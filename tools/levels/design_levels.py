@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Lays out the boards of the 48 levels and writes them as readable JSON into content/levels/.
 
-usage: design_levels.py OUT_DIR SOLVER
+usage: design_levels.py OUT_DIR SOLVER      lay out, order and time the whole set
+       design_levels.py --set-times FILE... set the times of level files (map_N.json) from the pace model
+       design_levels.py --check FILE...     fail unless every file holds the times of the pace model
+       design_levels.py --table FILE...     print level, pairs, limit, 3-star and 2-star times
 
 The boards grow over the set (size, empty-cell shapes, number of different animals, random cells).
 Every layout is played by SOLVER (the mimbo-solver tool, which uses the game's rules); the layouts are
-numbered in the order of their measured play time, so difficulty rises gently, and `--set-times`
-then writes each level's star times and limit from its measurement. Run this again only when the
-layouts below change; the JSON files are the sources the build encodes.
+numbered in the order of their measured play time, so difficulty rises gently. The time limit and
+star times come from how children play (the pace model below), not from the solver's own pace. Run
+this again only when the layouts below change; the JSON files are the sources the build encodes.
 """
 import json
+import math
 import os
 import random
 import re
@@ -85,10 +89,72 @@ def design(layout, number, rows, cols, shape, kinds, random_pairs):
     }
 
 
+# The pace model. Times are seconds per pair for a level of the first page with the easiest board
+# (4 animals on 4 x 4 cells); harder boards and later pages scale them.
+SLOW_CHILD_SECONDS_PER_PAIR = 6.0    # a child of about five still wins every level of the first page
+MIDDLE_CHILD_SECONDS_PER_PAIR = 4.5  # two stars
+QUICK_CHILD_SECONDS_PER_PAIR = 3.0   # three stars on the first page
+START_SECONDS = 5                    # the "ready, go" and a first look at the board
+EFFORT_PER_ANIMAL = 0.02             # each animal beyond 4 makes every pair a little harder to find
+EFFORT_PER_CELL = 0.005              # and so does each cell of the board beyond 16
+PAGE_TIGHTENING = 0.88               # each map page after the first leaves this share of the time
+LEVELS_PER_PAGE = 12
+LIMIT_STEP = 5                       # limits are whole multiples of this
+
+
+def pace_inputs(level):
+    """Pairs, different animals (random pairs may each bring one) and cells of a level document."""
+    cells = [int(v) for v in level["matrix"]]
+    tiles = sum(1 for v in cells if v != -1)
+    random_pairs = sum(1 for v in cells if v == -2) // 2
+    animals = min(20, len({v for v in cells if v >= 0}) + random_pairs)
+    return tiles // 2, animals, level["row"] * level["column"]
+
+
+def level_times(number, level):
+    """(limit, 3-star, 2-star) for level `number`: a win in less used time than a star time earns it."""
+    pairs, animals, cells = pace_inputs(level)
+    effort = 1 + EFFORT_PER_ANIMAL * max(0, animals - 4) + EFFORT_PER_CELL * max(0, cells - 16)
+    scale = effort * PAGE_TIGHTENING ** ((number - 1) // LEVELS_PER_PAGE)
+    slowest = START_SECONDS + pairs * SLOW_CHILD_SECONDS_PER_PAIR * scale
+    limit = math.ceil((math.floor(slowest) + 1) / LIMIT_STEP) * LIMIT_STEP
+    stars = [math.floor(START_SECONDS + pairs * pace * scale) + 1
+             for pace in (QUICK_CHILD_SECONDS_PER_PAIR, MIDDLE_CHILD_SECONDS_PER_PAIR)]
+    return limit, stars[0], stars[1]
+
+
+def with_times(number, level):
+    timed = dict(level)
+    timed["time"], timed["time3star"], timed["time2star"] = level_times(number, level)
+    return timed
+
+
+def readable(level):
+    """The document with one board row per line, the form of the sources."""
+    lines = ["{", f'  "background": "{level["background"]}",']
+    lines += [f'  "{key}": {level[key]},' for key in ("time", "time3star", "time2star", "row", "column")]
+    lines.append('  "matrix": [')
+    rows, cols, cells = level["row"], level["column"], level["matrix"]
+    for r in range(rows):
+        row = ""
+        for c in range(cols):
+            cell = f'"{cells[r * cols + c]}"' + ("" if r == rows - 1 and c == cols - 1 else ",")
+            row += cell.ljust(6) if c + 1 < cols else cell
+        lines.append("    " + row)
+    lines += ["  ]", "}"]
+    return "\n".join(lines) + "\n"
+
+
+def level_number(path):
+    match = re.fullmatch(r"map_(\d+)\.json", os.path.basename(path))
+    if not match:
+        raise SystemExit(f"{path}: not named map_N.json")
+    return int(match.group(1))
+
+
 def write(path, level):
     with open(path, "w") as f:
-        json.dump(level, f)
-        f.write("\n")
+        f.write(readable(level))
 
 
 def measure(solver, paths):
@@ -100,7 +166,28 @@ def measure(solver, paths):
     return [medians[p] for p in paths]
 
 
+def times_of_files(mode, paths):
+    status = 0
+    for path in paths:
+        with open(path) as f:
+            level = json.load(f)
+        number = level_number(path)
+        expected = level_times(number, level)
+        if mode == "--set-times":
+            write(path, with_times(number, level))
+        elif mode == "--table":
+            print(number, pace_inputs(level)[0], *expected)
+        elif (level["time"], level["time3star"], level["time2star"]) != expected:
+            print(f"{path}: times {level['time']}/{level['time3star']}/{level['time2star']} are not the "
+                  f"pace model's {expected[0]}/{expected[1]}/{expected[2]} (design_levels.py --set-times "
+                  "sets them)", file=sys.stderr)
+            status = 1
+    return status
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] in ("--set-times", "--check", "--table"):
+        return times_of_files(sys.argv[1], sys.argv[2:])
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
@@ -116,8 +203,7 @@ def main():
     finals = []
     for number, i in enumerate(order, start=1):
         finals.append(os.path.join(out_dir, f"map_{number}.json"))
-        write(finals[-1], design(i + 1, number, *LEVELS[i]))
-    subprocess.run([solver, "--set-times", *finals], check=True)
+        write(finals[-1], with_times(number, design(i + 1, number, *LEVELS[i])))
     return 0
 
 

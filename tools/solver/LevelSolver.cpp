@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 #include "core/Matrix.h"
@@ -104,42 +103,4 @@ LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng,
 
 LevelSolver::Result LevelSolver::play(const LevelFile& level, std::mt19937& rng) {
     return play(level, rng, Pace{});
-}
-
-LevelSolver::StarTimes LevelSolver::starTimes(double t) {
-    StarTimes s;
-    s.time3Star = static_cast<int>(std::ceil(t * 1.1));
-    s.time2Star = static_cast<int>(std::ceil(t * 1.6));
-    // The limit is rounded up to five seconds and leaves a 1-star win easy.
-    const int limit = std::max(static_cast<int>(std::ceil(t * 2.6)), s.time2Star + 10);
-    s.time = (limit + 4) / 5 * 5;
-    return s;
-}
-
-std::string LevelSolver::toReadableJson(const LevelFile& level) {
-    std::ostringstream out;
-    out << "{\n  \"background\": \"" << level.getBackground() << "\",\n"
-        << "  \"time\": " << level.getTime() << ",\n"
-        << "  \"time3star\": " << level.getTime3Star() << ",\n"
-        << "  \"time2star\": " << level.getTime2Star() << ",\n"
-        << "  \"row\": " << level.getRows() << ",\n"
-        << "  \"column\": " << level.getColumns() << ",\n"
-        << "  \"matrix\": [\n";
-    const auto& m = level.getMatrix();
-    for (int r = 0; r < level.getRows(); ++r) {
-        out << "    ";
-        for (int c = 0; c < level.getColumns(); ++c) {
-            const size_t i = static_cast<size_t>(r * level.getColumns() + c);
-            std::string cell = "\"" + std::to_string(m[i]) + "\"";
-            const bool last = r == level.getRows() - 1 && c == level.getColumns() - 1;
-            if (!last)
-                cell += ",";
-            if (c + 1 < level.getColumns())
-                cell.resize(std::max<size_t>(cell.size(), 6), ' ');
-            out << cell;
-        }
-        out << "\n";
-    }
-    out << "  ]\n}\n";
-    return out.str();
 }

@@ -1,9 +1,10 @@
 // mimbo-solver: measures levels by playing them at a steady human pace.
 //
-//   mimbo-solver FILE.json...              median, fastest and slowest play of each level
-//   mimbo-solver --set-times FILE.json...  also writes star times and time limit from the median
-//   mimbo-solver --check FILE.json...      fails unless every file holds the times measured now and
-//                                          the files, in the order given, get gently harder
+//   mimbo-solver FILE.json...          median, fastest and slowest play of each level
+//   mimbo-solver --check FILE.json...  fails unless every play clears each level and the files, in the
+//                                      order given, get gently harder
+//
+// The levels' times come from how children play (tools/levels/design_levels.py), not from this pace.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
 #include "tools/solver/LevelSolver.h"
 
@@ -24,15 +24,13 @@ constexpr unsigned kSeed = 20240601;
 int main(int argc, char** argv) {
     engine::Log::setSink([](engine::Log::Level, const std::string&) {});
     std::vector<std::string> args(argv + 1, argv + argc);
-    bool setTimes = false;
     bool check = false;
-    if (!args.empty() && (args[0] == "--set-times" || args[0] == "--check")) {
-        setTimes = args[0] == "--set-times";
-        check = !setTimes;
+    if (!args.empty() && args[0] == "--check") {
+        check = true;
         args.erase(args.begin());
     }
     if (args.empty()) {
-        std::fprintf(stderr, "usage: mimbo-solver [--set-times | --check] FILE.json...\n");
+        std::fprintf(stderr, "usage: mimbo-solver [--check] FILE.json...\n");
         return 2;
     }
     int status = 0;
@@ -64,27 +62,15 @@ int main(int argc, char** argv) {
         }
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
-        const auto stars = LevelSolver::starTimes(median);
         if (!check)
-            std::printf(
-                "%s: %dx%d median %.1fs (%.1f..%.1f) reshuffles/play %.2f%s -> time %d, 3 stars < %d, 2 "
-                "stars < %d\n",
-                file.c_str(), level->getRows(), level->getColumns(), median, times.front(), times.back(),
-                static_cast<double>(reshuffles) / kTrials, cleared ? "" : " NOT ALWAYS CLEARED", stars.time,
-                stars.time3Star, stars.time2Star);
-        if (!cleared)
+            std::printf("%s: %dx%d median %.1fs (%.1f..%.1f) reshuffles/play %.2f\n", file.c_str(),
+                        level->getRows(), level->getColumns(), median, times.front(), times.back(),
+                        static_cast<double>(reshuffles) / kTrials);
+        if (!cleared) {
+            std::fprintf(stderr, "%s: not every play clears the board\n", file.c_str());
             status = 1;
+        }
         if (check) {
-            if (level->getTime() != stars.time || level->getTime3Star() != stars.time3Star ||
-                level->getTime2Star() != stars.time2Star) {
-                std::fprintf(
-                    stderr,
-                    "%s: times %d/%d/%d are not the measured %d/%d/%d (tools/levels/design_levels.py "
-                    "sets them)\n",
-                    file.c_str(), level->getTime(), level->getTime3Star(), level->getTime2Star(), stars.time,
-                    stars.time3Star, stars.time2Star);
-                status = 1;
-            }
             // Each level takes at least as long as the one before (small measuring noise allowed) and
             // not much longer, so the set never jumps in difficulty.
             if (previousMedian > 0 &&
@@ -94,13 +80,6 @@ int main(int argc, char** argv) {
                 status = 1;
             }
             previousMedian = median;
-            continue;
-        }
-        if (setTimes) {
-            LevelFile timed(level->getBackground(), stars.time, stars.time3Star, stars.time2Star,
-                            level->getRows(), level->getColumns(), level->getMatrix());
-            if (!engine::FileUtils::writeFileAtomically(file, LevelSolver::toReadableJson(timed)))
-                status = 1;
         }
     }
     return status;
