@@ -7,6 +7,8 @@
 #include "engine/scene/VisibleRect.h"
 #include "screens/Defines.h"
 #include "screens/GameParams.h"
+#include "screens/ParentalGatePopup.h"
+#include "screens/RecordPopup.h"
 #include "screens/SettingPopup.h"
 #include "services/GoogleAnalyticsHelper.h"
 #include "services/HostBridge.h"
@@ -92,7 +94,7 @@ void LobbyLayer::lobbyMenuItemCallback(Ref* sender) {
     const char* action = nullptr;
     switch (tag) {
         case kTagLeaderboard:
-            PlayServicesUtil::showLeaderboard(build::kLeaderboardId);
+            showLeaderboard();
             action = "Leaderboard";
             break;
         case kTagPlay:
@@ -100,12 +102,12 @@ void LobbyLayer::lobbyMenuItemCallback(Ref* sender) {
             action = "Play";
             break;
         case kTagSetting:
-            if (Node* parent = getParent())
-                parent->addChild(SettingPopup::create("", "", ""), kSettingPopupZ);
+            addPopup(SettingPopup::create("", "", ""));
             action = "Setting";
             break;
         case kTagRate:
-            HostBridge::getInstance()->goRateApp();
+            // The store page leaves the game: a grown-up lets it open.
+            addPopup(ParentalGatePopup::create([] { HostBridge::getInstance()->goRateApp(); }));
             action = "Rate App";
             break;
         default:
@@ -114,4 +116,16 @@ void LobbyLayer::lobbyMenuItemCallback(Ref* sender) {
     if (action)
         GoogleAnalyticsHelper::getInstance()->sendEvent("Game Event", action, "button click", 0);
     SoundManager::getInstance()->playSound(SoundManager::kSoundClick);
+}
+
+void LobbyLayer::showLeaderboard() {
+    if (PlayServicesUtil::isAvailable())
+        PlayServicesUtil::showLeaderboard(build::kLeaderboardId);
+    else
+        addPopup(RecordPopup::create());
+}
+
+void LobbyLayer::addPopup(RefPtr<Node> popup) {
+    if (Node* parent = getParent(); parent != nullptr && popup)
+        parent->addChild(popup, kSettingPopupZ);
 }

@@ -37,6 +37,10 @@ public:
 
 protected:
     LobbyLayer() = default;
+    // The game service's leaderboard where there is one, else the player's own record.
+    void showLeaderboard();
+    // A popup over this screen, as high as the settings popup.
+    void addPopup(engine::RefPtr<engine::Node> popup);
 
     // Non-owning: children of the screen's menu.
     engine::MenuItemImage* leaderboardButton_ = nullptr;

@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "BuildSettings.h"
 #include "core/GameManager.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/VisibleRect.h"
 #include "screens/Defines.h"
 #include "screens/GameParams.h"
 #include "screens/MapPointMenuItem.h"
-#include "services/PlayServicesUtil.h"
 #include "storage/MapManager.h"
 #include "widgets/TextUtil.h"
 
@@ -118,5 +116,5 @@ void MapHubLayer::updateDots(int page) {
 
 void MapHubLayer::mapHubCallback(Ref*) {
     getMenu()->holdForAFrame();
-    com::noxa::plugin::PlayServicesUtil::showLeaderboard(build::kLeaderboardId);
+    showLeaderboard();
 }

@@ -7,7 +7,9 @@
 #include "screens/LobbyLayer.h"
 #include "screens/LosePopup.h"
 #include "screens/MapLayer.h"
+#include "screens/ParentalGatePopup.h"
 #include "screens/PausePopup.h"
+#include "screens/RecordPopup.h"
 #include "screens/SettingPopup.h"
 #include "screens/WonPopup.h"
 
@@ -47,6 +49,10 @@ std::string RunningScreen::currentName() {
         name += "-lost";
     else if (dynamic_cast<PausePopup*>(popup))
         name += "-pause";
+    else if (dynamic_cast<ParentalGatePopup*>(popup))
+        name += "-gate";
+    else if (dynamic_cast<RecordPopup*>(popup))
+        name += "-record";
     return name;
 }
 

@@ -12,7 +12,7 @@ class PopupLayer;
 class RunningScreen {
 public:
     // "loading", "lobby", "map", "game" or "" (nothing running yet), with "-settings", "-help",
-    // "-won", "-lost" or "-pause" when that popup is open.
+    // "-won", "-lost", "-pause", "-gate" (the grown-ups' question) or "-record" when that popup is open.
     static std::string currentName();
     // The first layer of type T among the running scene's children, or null.
     template <typename T>

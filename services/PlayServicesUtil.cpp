@@ -16,4 +16,8 @@ void PlayServicesUtil::showLeaderboard(const std::string& leaderboardId) {
     StateManager::showLeaderboard(leaderboardId);
 }
 
+bool PlayServicesUtil::isAvailable() {
+    return StateManager::getGameServices() != nullptr;
+}
+
 }  // namespace com::noxa::plugin

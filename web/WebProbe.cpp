@@ -17,6 +17,7 @@
 #include "screens/LosePopup.h"
 #include "screens/MapLayer.h"
 #include "screens/MapPointMenuItem.h"
+#include "screens/ParentalGatePopup.h"
 #include "screens/PausePopup.h"
 #include "screens/RunningScreen.h"
 #include "screens/SettingPopup.h"
@@ -97,6 +98,11 @@ void buttons(Json& w) {
     }
     if (dynamic_cast<PausePopup*>(popup))
         popupButton(w, "resume", popup, PausePopup::kResumeTag);
+    // What a grown-up answers at the gate before the store page.
+    if (auto* gate = dynamic_cast<ParentalGatePopup*>(popup))
+        for (int i = 0; i < ParentalGatePopup::kAnswerCount; ++i)
+            if (gate->answerOf(i) == gate->getRightAnswer())
+                button(w, "answer", gate->getAnswerButton(i));
     w.EndObject();
 }
 

@@ -18,6 +18,7 @@
 #include "screens/LobbyLayer.h"
 #include "screens/MapHubLayer.h"
 #include "screens/MapLayer.h"
+#include "screens/RunningScreen.h"
 #include "screens/SettingPopup.h"
 #include "services/SoundManager.h"
 #include "storage/GameConfig.h"
@@ -155,8 +156,8 @@ TEST_F(ScreensTest, LevelButtonsShowStarsOrALockAndTheDotsAreCentred) {
 }
 
 // Every lobby button reports its event after its action and plays the click; the rate button
-// opens the store page through the host and wiggles back to where it started every 3 s; the
-// lobby plays the lobby music while it shows.
+// asks a grown-up before the store page opens and wiggles back to where it started every 3 s;
+// the lobby plays the lobby music while it shows.
 TEST_F(ScreensTest, LobbyButtonsReportTheirEventsAndTheRateButtonWiggles) {
     auto lobby = LobbyLayer::create();
     auto scene = engine::Scene::create();
@@ -177,9 +178,11 @@ TEST_F(ScreensTest, LobbyButtonsReportTheirEventsAndTheRateButtonWiggles) {
     EXPECT_NE(lobby->getRateButton()->getRotation(), 0.f);
 
     tap(lobby->getRateButton()->getParent()->convertToWorldSpace(lobby->getRateButton()->getPosition()));
-    EXPECT_TRUE(reported("rate"));
+    EXPECT_FALSE(reported("rate"));
+    EXPECT_EQ(RunningScreen::currentName(), "lobby-gate");
     EXPECT_TRUE(reported("event:Game Event|Rate App|button click|0"));
-    step(1.f / 60);  // a press holds the buttons until the next frame
+    RunningScreen::topPopup()->hide();
+    step(0.2f);  // the gate closes; the press held the buttons for a frame
     tap(lobby->getLeaderboardButton()->getParent()->convertToWorldSpace(
         lobby->getLeaderboardButton()->getPosition()));
     EXPECT_TRUE(reported("event:Game Event|Leaderboard|button click|0"));

@@ -15,20 +15,26 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/VisibleRect.h"
 #include "engine/system/FileUtils.h"
+#include "engine/system/Random.h"
 #include "screens/Defines.h"
 #include "screens/GameProfile.h"
 #include "screens/LobbyLayer.h"
 #include "screens/LosePopup.h"
+#include "screens/MapHubLayer.h"
 #include "screens/MapLayer.h"
+#include "screens/ParentalGatePopup.h"
 #include "screens/PausePopup.h"
+#include "screens/RecordPopup.h"
 #include "screens/RunningScreen.h"
 #include "screens/WonPopup.h"
 #include "services/SoundManager.h"
+#include "services/StateManager.h"
 #include "services/User.h"
 #include "storage/MapLoader.h"
 #include "storage/MapManager.h"
 #include "storage/MapPoint.h"
 #include "tests/game/PlayFixture.h"
+#include "widgets/TextUtil.h"
 
 using engine::Director;
 using engine::Size;
@@ -394,6 +400,100 @@ TEST_F(WholeGameTest, OnAFirstStartThePlayButtonStartsLevelOneAtOnce) {
     flow->onPlaySelected();
     step(0.1f);
     EXPECT_EQ(MatrixController::getInstance()->getGameView(), nullptr);
+}
+
+// The heart leads out of the game to the store: on the lobby and on the map it first asks a
+// grown-up a sum written in words. A wrong answer (or a tap outside) closes the gate and opens
+// nothing; the right one opens the store page once.
+TEST_F(WholeGameTest, TheStorePageOpensOnlyPastTheGrownUpsQuestion) {
+    CommonController* flow = CommonController::getInstance();
+    for (bool firstStart : {true, false}) {
+        SCOPED_TRACE(firstStart ? "lobby" : "map");
+        User::getInstance()->setFirstLogin(firstStart);
+        flow->onGameStart();
+        step(0.1f);
+        auto* lobby = firstStart ? RunningScreen::find<LobbyLayer>() : RunningScreen::find<MapHubLayer>();
+        ASSERT_NE(lobby, nullptr);
+        reports.clear();
+        auto openGate = [&] {
+            engine::Random::feed({5, 3, 0, 0, 0});  // seven plus five, answers 1 apart
+            tapNode(lobby->getRateButton());
+            step(0.2f);
+            auto* gate = dynamic_cast<ParentalGatePopup*>(RunningScreen::topPopup());
+            EXPECT_NE(gate, nullptr);
+            return gate;
+        };
+        auto answer = [](ParentalGatePopup* gate, bool right) {
+            for (int i = 0; i < ParentalGatePopup::kAnswerCount; ++i)
+                if ((gate->answerOf(i) == 12) == right)
+                    return gate->getAnswerButton(i);
+            return static_cast<engine::MenuItemImage*>(nullptr);
+        };
+
+        ParentalGatePopup* gate = openGate();
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(gate->getQuestionLabel()->getString(), "What is seven plus five?");
+        EXPECT_TRUE(reported("event:Game Event|Rate App|button click|0"));
+        EXPECT_FALSE(reported("rate"));
+        tapNode(answer(gate, false));
+        step(0.2f);
+        EXPECT_EQ(RunningScreen::topPopup(), nullptr);
+        EXPECT_FALSE(reported("rate"));
+
+        gate = openGate();
+        ASSERT_NE(gate, nullptr);
+        tapNode(answer(gate, true));
+        step(0.2f);
+        EXPECT_EQ(RunningScreen::topPopup(), nullptr);
+        EXPECT_EQ(std::count(reports.begin(), reports.end(), "rate"), 1);
+    }
+}
+
+// Where no game service keeps a leaderboard (desktop, page), the trophy shows the player's own
+// record: totals and, a map page at a time, each level's best score and stars. Where a service is
+// present it has the trophy, as on the phone.
+TEST_F(WholeGameTest, WithoutAGameServiceTheTrophyShowsThePlayersOwnRecord) {
+    MapManager* maps = MapManager::getInstance();
+    for (int n = 1; n <= 14; ++n) {
+        if (!maps->at(n)) {
+            maps->setSelected(maps->top());
+            maps->newNextPoint();
+        }
+        MapPoint* level = maps->at(n);
+        level->setScores(n * 100);
+        level->setStars(n % 4);
+        maps->update(level);
+    }
+    maps->setSelected(maps->at(3));
+    User::getInstance()->setFirstLogin(false);
+    CommonController::getInstance()->onGameStart();
+    step(0.1f);
+    auto* hub = RunningScreen::find<MapHubLayer>();
+    ASSERT_NE(hub, nullptr);
+    tapNode(hub->getLeaderboardButton());
+    step(0.2f);
+    auto* record = dynamic_cast<RecordPopup*>(RunningScreen::topPopup());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getTotalsLabel()->getString(),
+              "SCORE " + TextUtil::formatWithCommas<int>(maps->getTotalScore()) + "   STARS " +
+                  std::to_string(maps->getTotalStar()));
+    ASSERT_EQ(record->getLevelLabels().size(), 12u);  // the selected level's page
+    EXPECT_EQ(record->getLevelLabels()[2]->getString(), "3: 300");
+    EXPECT_FALSE(record->getPreviousButton()->isVisible());
+    tapNode(record->getNextButton());
+    ASSERT_EQ(record->getLevelLabels().size(), 2u);
+    EXPECT_EQ(record->getLevelLabels()[1]->getString(), "14: 1,400");
+    EXPECT_FALSE(record->getNextButton()->isVisible());
+    tap(Vec2(2, 2));  // outside the picture: closes
+    step(0.2f);
+    EXPECT_EQ(RunningScreen::topPopup(), nullptr);
+
+    StateManager::initServices({}, nullptr, nullptr);
+    tapNode(hub->getLeaderboardButton());
+    step(0.2f);
+    EXPECT_EQ(RunningScreen::topPopup(), nullptr);
+    StateManager::getGameServices()->waitIdle();
+    EXPECT_EQ(StateManager::getGameServices()->record().signInScreensShown, 1);  // then its leaderboard
 }
 
 TEST_F(WholeGameTest, ReplayReadsTheLevelAgainSoRandomTilesAreDrawnAnew) {

@@ -124,13 +124,17 @@ class PageTest(unittest.TestCase):
         game = b.wait_for(lambda p: p["screen"] == "game", 30, "the game after a touch")
         self.assertEqual(game["level"], 1)
 
-    def test_rate_opens_the_store_page_in_a_new_tab(self):
+    def test_rate_opens_the_store_page_in_a_new_tab_past_the_grown_ups_question(self):
         b = self.browser
         self.load()
         lobby = b.wait_for_screen("lobby", 60)
         time.sleep(0.5)
         b.send("Target.setDiscoverTargets", {"discover": True})
         b.click(lobby["buttons"]["rate"])
+        b.wait_for(lambda p: "answer" in p["buttons"], 10, "the grown-ups' question")
+        self.assertFalse(any(line.startswith("rate: ") for line in b.console), b.console)
+        time.sleep(0.3)  # the question has opened: its buttons are where they stay
+        b.click(b.probe()["buttons"]["answer"])
         deadline = time.time() + 10
         opened = []
         while not opened and time.time() < deadline:

@@ -3,6 +3,8 @@
 #include "screens/LoadingLayer.h"
 #include "screens/LobbyLayer.h"
 #include "screens/MapLayer.h"
+#include "screens/ParentalGatePopup.h"
+#include "screens/RecordPopup.h"
 #include "screens/SettingPopup.h"
 #include "storage/MapManager.h"
 #include "tools/screenshots/Shot.h"
@@ -25,11 +27,11 @@ void progress(int opened, int selected) {
     maps->setSelected(maps->at(selected));
 }
 
-void showMap(engine::Scene*, int opened, int selected, bool settings) {
+void showMap(engine::Scene*, int opened, int selected, engine::RefPtr<engine::Node> popup = nullptr) {
     progress(opened, selected);
     engine::RefPtr<engine::Scene> map = MapLayer::createScene();
-    if (settings)
-        map->addChild(SettingPopup::create("", "", ""), LobbyLayer::kSettingPopupZ);
+    if (popup)
+        map->addChild(popup, LobbyLayer::kSettingPopupZ);
     engine::Director::getInstance()->replaceScene(map);
 }
 
@@ -50,9 +52,21 @@ std::vector<Shot> screenShots() {
              scene->addChild(LobbyLayer::create());
              scene->addChild(HelpPopup::create());
          }},
-        {"level_map", [](engine::Scene* scene) { showMap(scene, 8, 5, false); }},
-        {"level_map_page_2", [](engine::Scene* scene) { showMap(scene, 14, 14, false); }},
-        {"level_map_settings", [](engine::Scene* scene) { showMap(scene, 8, 5, true); }},
+        {"lobby_grown_up_question",
+         [](engine::Scene* scene) {
+             scene->addChild(LobbyLayer::create());
+             scene->addChild(ParentalGatePopup::create(nullptr), LobbyLayer::kSettingPopupZ);
+         }},
+        {"level_map", [](engine::Scene* scene) { showMap(scene, 8, 5); }},
+        {"level_map_page_2", [](engine::Scene* scene) { showMap(scene, 14, 14); }},
+        {"level_map_settings",
+         [](engine::Scene* scene) { showMap(scene, 8, 5, SettingPopup::create("", "", "")); }},
+        // The popup reads the records when it is made, so after they are in place.
+        {"level_map_own_record",
+         [](engine::Scene* scene) {
+             progress(14, 5);
+             showMap(scene, 14, 5, RecordPopup::create());
+         }},
     };
 }
 
