@@ -373,7 +373,8 @@ void GameParams::initIphone5() {
 }
 
 void GameParams::initIphone6() {
-    fontSizes_ = {17, 20, 21, 22, 23, 24, 26, 30, 30};
+    // The best-score lines (index 8) keep their share of the larger popup panel.
+    fontSizes_ = {17, 20, 21, 22, 23, 24, 26, 30, 35};
     boardAreaSize_ = Size(434, 518);
     boardCenterY_ = engine::VisibleRect::center().y - 5;
     hubDotsX_ = 187.5f;
@@ -381,7 +382,7 @@ void GameParams::initIphone6() {
 }
 
 void GameParams::initIphone6plus() {
-    fontSizes_ = {18, 21, 22, 23, 24, 25, 27, 31, 30};
+    fontSizes_ = {18, 21, 22, 23, 24, 25, 27, 31, 39};
     boardAreaSize_ = Size(481, 570);
     boardCenterY_ = engine::VisibleRect::center().y - 5;
     hubDotsX_ = 207;

@@ -18,8 +18,10 @@
 #include "screens/LobbyLayer.h"
 #include "screens/MapHubLayer.h"
 #include "screens/MapLayer.h"
+#include "screens/PausePopup.h"
 #include "screens/RunningScreen.h"
 #include "screens/SettingPopup.h"
+#include "screens/WonPopup.h"
 #include "services/SoundManager.h"
 #include "storage/GameConfig.h"
 #include "storage/MapManager.h"
@@ -189,6 +191,49 @@ TEST_F(ScreensTest, LobbyButtonsReportTheirEventsAndTheRateButtonWiggles) {
     const std::string click = soundPath(SoundManager::kSoundClick);
     const std::vector<std::string> effects = effectsPlayed();
     EXPECT_EQ(std::count(effects.begin(), effects.end(), click), 2);
+}
+
+// A node's rectangle in world (design) units.
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 b = node->convertToWorldSpace(Vec2(size.width, size.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// On every profile: a level button's stars keep clear of the next row's buttons, the won popup's
+// lines keep clear of its buttons, and the pause popup's best score keeps its share of the panel.
+TEST_F(ScreensTest, OnEveryProfileLinesAndStarsKeepClearAndInProportion) {
+    const Size frames[] = {{320, 480},  {640, 960},   {640, 1136},  {750, 1334},
+                           {768, 1024}, {1242, 2208}, {1536, 2048}, {1600, 2560}};
+    MapManager* maps = MapManager::getInstance();
+    for (int n = 2; n <= 8; ++n)
+        maps->newPoint(std::make_unique<MapPoint>(n, 100, 3, 1));
+    std::vector<float> bestShares;
+    for (const Size& frame : frames) {
+        SCOPED_TRACE(std::to_string(int(frame.width)) + " x " + std::to_string(int(frame.height)));
+        useFrame(frame);
+        show(MapLayer::createScene());
+        auto* map = dynamic_cast<MapLayer*>(
+            engine::Director::getInstance()->getRunningScene()->getChildren()[0].get());
+        ASSERT_NE(map, nullptr);
+        for (int i = 0; i < 9; ++i) {
+            auto* upper =
+                dynamic_cast<MapPointMenuItem*>(map->getPageLayer(0)->getChildren()[size_t(i)].get());
+            auto* lower =
+                dynamic_cast<MapPointMenuItem*>(map->getPageLayer(0)->getChildren()[size_t(i + 3)].get());
+            EXPECT_GT(worldBox(upper->getEmptyStar(1)).getMinY(), worldBox(lower).getMaxY() + 2) << i;
+        }
+
+        auto won = WonPopup::create("", "", "");
+        EXPECT_GT(worldBox(won->getTimeValueLabel()).getMinY(), worldBox(won->getNextButton()).getMaxY());
+
+        auto pause = PausePopup::create("", "", "");
+        bestShares.push_back(worldBox(pause->getBestValueLabel()).size.height /
+                             pause->getBackgroundSprite()->getContentSize().height);
+    }
+    const auto [least, most] = std::minmax_element(bestShares.begin(), bestShares.end());
+    EXPECT_LT(*most / *least, 1.15f);
 }
 
 // The help picture is never enlarged and shrinks to leave room for the close button; a settings

@@ -226,3 +226,36 @@ TEST(AssetTable, BackgroundsCoverEveryFrame) {
         }
     }
 }
+
+// Pictures that lie on busy ground must read there: the inactive page dots sit on the hill and
+// its flowers, so they are opaque white (a pale see-through dot turned green, or yellow on a
+// flower, and read as the page shown); the help picture's pointing hand stays inside the panel's
+// cream, above its bottom frame.
+TEST(AssetTable, DotsAreOpaqueAndTheHelpHandStaysOnThePanel) {
+    auto channel = [](std::uint32_t p, int shift) { return int((p >> shift) & 0xff); };
+    for (const DeviceProfile& p : deviceProfiles()) {
+        SCOPED_TRACE(p.dir);
+        auto dot = loadPicture(p, Defines::id.mapHubDotDisable);
+        ASSERT_TRUE(dot);
+        const std::uint32_t centre = dot->pixelAt(dot->getPixelsWide() / 2, dot->getPixelsHigh() / 2);
+        EXPECT_EQ(channel(centre, 0), 255);
+        EXPECT_GT(std::min({channel(centre, 24), channel(centre, 16), channel(centre, 8)}), 230);
+
+        // The cuff's blue is the hand's alone on that picture; the cream ends where the frame begins
+        // (5 % of the width in from the edge, 2 % of the height above the shadow).
+        auto help = loadPicture(p, Defines::id.helpContent);
+        ASSERT_TRUE(help);
+        const int w = help->getPixelsWide(), h = help->getPixelsHigh();
+        const int creamBottom = int(h - 0.05 * w - 0.02 * h);
+        int lowestCuff = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; x += 2) {
+                const std::uint32_t q = help->pixelAt(x, y);
+                if (std::abs(channel(q, 24) - 0x5D) < 12 && std::abs(channel(q, 16) - 0xA9) < 12 &&
+                    std::abs(channel(q, 8) - 0xE9) < 12 && channel(q, 0) > 200)
+                    lowestCuff = y;
+            }
+        EXPECT_GT(lowestCuff, h / 2);  // the hand is there
+        EXPECT_LT(lowestCuff, creamBottom);
+    }
+}

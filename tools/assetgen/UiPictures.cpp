@@ -386,14 +386,14 @@ void helpPicture(cairo_t* cr, double w, double h) {
     text(cr, "before the time runs out!", w / 2, 240 * u, 12 * u, textInk, 0);
     // 3: be quick for more stars
     for (int i = 0; i < 3; ++i)
-        goldStar(cr, w / 2 + (i - 1) * 36 * u, 276 * u, 15 * u, true);
-    text(cr, "Be quick to win 3 stars.", w / 2, 306 * u, 14 * u, textInk, 0);
-    // 4: the hand shows a pair
+        goldStar(cr, w / 2 + (i - 1) * 36 * u, 272 * u, 15 * u, true);
+    text(cr, "Be quick to win 3 stars.", w / 2, 300 * u, 14 * u, textInk, 0);
+    // 4: the hand shows a pair; hand and line stay clear of the panel's bottom frame (inside 361)
     cairo_save(cr);
-    cairo_translate(cr, 50 * u, 322 * u);
-    hand(cr, 44 * u, 44 * u);
+    cairo_translate(cr, 52 * u, 302 * u);
+    hand(cr, 38 * u, 38 * u);
     cairo_restore(cr);
-    text(cr, "The hand shows a pair.", w / 2 + 18 * u, 344 * u, 12 * u, textInk, 0);
+    text(cr, "The hand shows a pair.", w / 2 + 18 * u, 330 * u, 12 * u, textInk, 0);
 }
 
 void logo(cairo_t* cr, double w, double /*h*/) {
@@ -450,7 +450,8 @@ void topBar(cairo_t* cr, double w, double h, double k) {
         fillStroke(cr, hex(0x1F5E96), 0);
         roundedRectPath(cr, p.x0 + 1.5 * k, py - 11.5 * k, p.x1 - p.x0 - 3 * k, 23 * k, 11.5 * k);
         fillStroke(cr, hex(0xFFF6DF), 0);
-        text(cr, p.caption, p.x0 + 18 * k, py, 7.5 * k, hex(0x3C9BE0), 0);
+        // Large and dark enough to read on the cream plaque even at one pixel a unit (320 x 480).
+        text(cr, p.caption, p.x0 + 24 * k, py, 9.5 * k, hex(0x1F5E96), 0);
     }
 }
 
@@ -568,10 +569,13 @@ std::vector<UiPicture> UiPictures::forProfile(const Profile& p) {
     b.add("common_popup.png", p.popupWidth, p.popupHeight, popupPanel);
     b.add("pause_popup/sprites/pause_header.png", 170 * k, 44 * k,
           [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, kBlue, "PAUSED"); });
+    // On the short 320-wide panels the buttons are smaller, so the won popup's "TIME(s):" line
+    // above them keeps clear of them (the pictures are shared by the three popups).
+    const double popupButton = (p.designHeight <= 480 ? 46 : p.designHeight <= 568 ? 52 : 56) * k;
     b.disc("pause_popup/sprites/pause_play_normal.png", "pause_popup/resource/pause_play_active.png", "",
-           56 * k, kGreen, iconPlay);
+           popupButton, kGreen, iconPlay);
     b.disc("pause_popup/sprites/pause_replay_normal.png", "pause_popup/resource/pause_replay_active.png", "",
-           56 * k, kOrange, iconReplay);
+           popupButton, kOrange, iconReplay);
     b.add("won_popup/sprites/won_header.png", 190 * k, 48 * k,
           [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, kGreen, "YOU WIN!"); });
     b.add("won_popup/sprites/won_light.png", 320 * k, 320 * k, sunburst);
@@ -583,12 +587,12 @@ std::vector<UiPicture> UiPictures::forProfile(const Profile& p) {
               [](cairo_t* cr, double w, double h) { goldStar(cr, w / 2, h / 2, std::min(w, h) / 2, false); });
     }
     b.add("won_popup/resource/won_random_star.png", p.designWidth, p.designWidth * 0.9, sparkles);
-    b.disc("won_popup/sprites/won_menu_normal.png", "won_popup/resource/won_menu_active.png", "", 56 * k,
+    b.disc("won_popup/sprites/won_menu_normal.png", "won_popup/resource/won_menu_active.png", "", popupButton,
            kPurple, [](cairo_t* cr, double cx, double cy, double s) {
                iconGrid(cr, cx, cy, s, darker(kPurple, 0.5));
            });
     b.disc("won_popup/sprites/won_next_normal.png", "won_popup/resource/won_next_active.png",
-           "won_popup/resource/won_next_disable.png", 56 * k, kGreen, iconNext);
+           "won_popup/resource/won_next_disable.png", popupButton, kGreen, iconNext);
     b.add("lose_popup/sprites/lose_header.png", 190 * k, 48 * k,
           [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, kRed, "TIME'S UP!"); });
 
@@ -651,28 +655,35 @@ std::vector<UiPicture> UiPictures::forProfile(const Profile& p) {
            iconCross);
 
     // Level map.
-    b.add("map_layer/sprites/point/map_square.png", 66 * k, 70 * k, [](cairo_t* cr, double w, double h) {
-        tileFace(cr, w, h, hex(0xFFE27A), hex(0xFFB23E), hex(0xC46A12));
-    });
-    b.add("map_layer/resource/map_square_lock.png", 66 * k, 70 * k, [](cairo_t* cr, double w, double h) {
-        tileFace(cr, w, h, hex(0xE3E1EA), hex(0xB9B5C6), hex(0x7C7790));
-        iconLock(cr, w / 2, h * 0.42, std::min(w, h) * 0.8);
-    });
+    // The tablets' rows are closer for their width than the phones': a lower button leaves room
+    // for its stars above the next row.
+    const double squareHeight = (p.designWidth >= 768 ? 62 : 70) * k;
+    b.add("map_layer/sprites/point/map_square.png", 66 * k, squareHeight,
+          [](cairo_t* cr, double w, double h) {
+              tileFace(cr, w, h, hex(0xFFE27A), hex(0xFFB23E), hex(0xC46A12));
+          });
+    b.add("map_layer/resource/map_square_lock.png", 66 * k, squareHeight,
+          [](cairo_t* cr, double w, double h) {
+              tileFace(cr, w, h, hex(0xE3E1EA), hex(0xB9B5C6), hex(0x7C7790));
+              iconLock(cr, w / 2, h * 0.42, std::min(w, h) * 0.8);
+          });
     b.add("map_layer/sprites/point/sprites/map_star.png", 20 * k, 20 * k,
           [](cairo_t* cr, double w, double h) { goldStar(cr, w / 2, h / 2, std::min(w, h) / 2, true); });
     b.add("map_layer/resource/map_star_empty.png", 20 * k, 20 * k,
           [](cairo_t* cr, double w, double h) { goldStar(cr, w / 2, h / 2, std::min(w, h) / 2, false); });
 
     // Map hub.
+    // The dots lie on the hill and its flowers: opaque, with a dark ring, so the inactive ones read
+    // as white on any green or flower and only the larger gold one as the page shown.
     b.add("map_hub_layer/sprites/map_hub_dot.png", 12 * k, 12 * k, [](cairo_t* cr, double w, double h) {
         ellipse(cr, w / 2, h / 2, w * 0.42, h * 0.42, hex(0xFFD23F), w * 0.12);
     });
     b.add("map_hub_layer/resource/map_hub_dot_disable.png", 12 * k, 12 * k,
           [](cairo_t* cr, double w, double h) {
-              ellipsePath(cr, w / 2, h / 2, w * 0.36, h * 0.36);
-              setColor(cr, kWhite, 0.6);
+              ellipsePath(cr, w / 2, h / 2, w * 0.32, h * 0.32);
+              setColor(cr, kWhite);
               cairo_fill_preserve(cr);
-              setColor(cr, hex(0x3B2A2F), 0.5);
+              setColor(cr, hex(0x3B2A2F));
               cairo_set_line_width(cr, w * 0.1);
               cairo_stroke(cr);
           });
