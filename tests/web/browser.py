@@ -193,7 +193,14 @@ class Browser:
 
     # --- the game ---
     def probe(self):
-        text = self.evaluate("window.Module && Module.mimboProbe ? JSON.stringify(Module.mimboProbe()) : null")
+        """The game's state; None while there is no game yet, or while the page is being replaced (a
+        reload that has not finished answers an evaluation with "navigated or closed")."""
+        try:
+            text = self.evaluate("window.Module && Module.mimboProbe ? JSON.stringify(Module.mimboProbe()) : null")
+        except RuntimeError as error:
+            if "Inspected target navigated or closed" not in str(error):
+                raise
+            return None
         return json.loads(text) if text else None
 
     def wait_for(self, condition, timeout=30, what="the page"):
