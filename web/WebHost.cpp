@@ -19,7 +19,9 @@
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
+#include "engine/system/UserDefault.h"
 #include "engine/system/WebStorage.h"
+#include "screens/Defines.h"
 #include "storage/GameConfig.h"
 #include "web/WebHostBridge.h"
 #include "web/WebProbe.h"
@@ -63,6 +65,27 @@ EM_JS(void, mimbo_install_page_hooks, (), {
     Module["mimboStorageUnsaved"] = function() {
         return _mimbo_web_unsaved() != 0;
     };
+});
+// clang-format on
+
+// The page's own words (its notices) are set in the game's font, once the data file holds it.
+// clang-format off
+EM_JS(void, mimbo_page_font, (const char* path), {
+    try {
+        var face = new FontFace("Mimbo Kid", FS.readFile(UTF8ToString(path)));
+        document.fonts.add(face);
+        face.load();
+    } catch (e) {
+        console.warn("mimbo: the page cannot use the game's font: " + e);
+    }
+});
+// clang-format on
+
+// A start that cannot go on: the page says so instead of leaving its canvas blank.
+// clang-format off
+EM_JS(void, mimbo_page_failed, (), {
+    if (Module["onStartFailed"])
+        Module["onStartFailed"]();
 });
 // clang-format on
 
@@ -151,7 +174,7 @@ void WebHost::start() {
     // The first screens' pictures are asked for ahead now, so the browser decodes the photographs
     // while the saved files load; frames with time over decode the rest.
     AppDelegate::prepare(Size(kFrameWidth, kFrameHeight));
-    WebStorage::mount(kWritableDir, [this](bool) { launch(); });
+    WebStorage::mount(kWritableDir, UserDefault::kFileName, [this](bool) { launch(); });
 }
 
 void WebHost::launch() {
@@ -162,13 +185,21 @@ void WebHost::launch() {
     View::setContextAttributes(8, 8, 8, 8, 24, 8);
     auto view = View::createWindow(AppDelegate::kViewTitle, Size(kFrameWidth, kFrameHeight));
     if (!view) {
-        MLOG_ERROR("mimbo: no canvas to draw on (WebGL unavailable?)");
+        MLOG_ERROR("mimbo: no canvas to draw on");
+        mimbo_page_failed();
         return;
     }
     d->setView(std::move(view));
+    mimbo_page_font(FileUtils::getInstance()->fullPathForFilename(Defines::id.font).c_str());
     delegate_ = std::make_unique<AppDelegate>();
-    if (!delegate_->applicationDidFinishLaunching())
+    if (!delegate_->applicationDidFinishLaunching()) {
+        mimbo_page_failed();
         return;
+    }
+    // Without WebGL every frame that moves is slow; said once here rather than once a frame.
+    softwareDrawing_ = d->getView()->getRendererName() == "software";
+    if (softwareDrawing_)
+        MLOG_WARN("mimbo: no WebGL, so the game draws in software and its frames are slow");
     MLOG("mimbo %s: frame %.0fx%.0f, video %s, renderer %s, content server %s", build::kVersion, kFrameWidth,
          kFrameHeight, View::getVideoDriverName().c_str(), d->getView()->getRendererName().c_str(),
          serverUrl_.empty() ? "(none)" : serverUrl_.c_str());
@@ -196,7 +227,7 @@ void WebHost::frame() {
     const double end = emscripten_get_now();
     if (frames_ > 0)  // the first frame includes the launch's own work
         worstFrameMs_ = std::max(worstFrameMs_, end - start);
-    if (interactiveMs_ >= 0 && end - start > kSlowFrameMs)
+    if (interactiveMs_ >= 0 && end - start > kSlowFrameMs && !softwareDrawing_)
         MLOG_WARN("mimbo: a frame took %.0f ms (%s)", end - start, WebProbe::screenName().c_str());
     ++frames_;
     // performance.now() counts from the navigation's start.

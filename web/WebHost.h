@@ -45,6 +45,7 @@ private:
     std::string serverUrl_;
     std::unique_ptr<AppDelegate> delegate_;
     bool launched_ = false;
+    bool softwareDrawing_ = false;  // no WebGL: slow frames are the rule, not news
     double lastMs_ = 0;
     long frames_ = 0;
     double worstFrameMs_ = 0;

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kHeader = "mimbo-settings 1";
-constexpr const char* kFileName = "settings.txt";
 // After a failed write the writer waits this long before it tries again, so a full disk does not
 // fill the log.
 constexpr std::chrono::seconds kRetryDelay{5};

@@ -27,6 +27,8 @@ public:
     static constexpr std::chrono::milliseconds kWriteDelay{200};
     // The game's own settings take a few hundred bytes.
     static constexpr std::size_t kMaxFileSize = 256 * 1024;
+    // The store's file in the writable directory.
+    static constexpr const char* kFileName = "settings.txt";
 
     static UserDefault* getInstance();
     ~UserDefault();

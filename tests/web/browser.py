@@ -60,9 +60,11 @@ class StaticServer:
 
 
 class Browser:
-    """Headless Chromium with its own profile folder (kept across restart() for storage tests)."""
+    """Headless Chromium with its own profile folder (kept across restart() for storage tests);
+    flags are further command-line switches (a browser with a feature turned off)."""
 
-    def __init__(self, profile=None):
+    def __init__(self, profile=None, flags=()):
+        self.flags = list(flags)
         self.own_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="mimbo-chromium-")
         self.proc = None
@@ -82,8 +84,7 @@ class Browser:
              "--no-default-browser-check", "--disable-background-networking", "--disable-extensions",
              "--autoplay-policy=no-user-gesture-required", "--window-size=%d,%d" % VIEWPORT,
              # Only the loopback servers exist for the page: no name outside resolves.
-             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-             "about:blank"],
+             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"] + self.flags + ["about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 30
         while True:
