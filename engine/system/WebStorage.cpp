@@ -79,7 +79,7 @@ EM_JS(void, mimbo_storage_mirror, (const char* pathText), {
 
 // Every way the file system changes a file or folder under dir marks it changed: writes (the
 // SQLite database writes in place), renames (settings and levels are written beside and renamed
-// over), removals, truncation and new folders.
+// over), removals, truncation and new folders. The mirrored file is copied when renamed into place.
 // clang-format off
 EM_JS(void, mimbo_storage_watch, (const char* dirText), {
     var st = Module["mimboStorage"] = {
@@ -128,9 +128,10 @@ EM_JS(void, mimbo_storage_watch, (const char* dirText), {
 });
 // clang-format on
 
-// Saving goes through IDBFS's own pieces, with two things it lacks: a commit that fails (a full
-// disk aborts the transaction after every write succeeded) ends the save with that error instead
-// of leaving it running for ever, and the reason a database did not open is kept for the log.
+// Without IndexedDB the folder stays in memory. Otherwise it is loaded from IDBFS and saved through
+// IDBFS's own pieces, with two things they lack: a commit that fails (a full disk aborts the
+// transaction after every write succeeded) ends the save with that error instead of leaving it
+// running for ever, and the reason a database did not open is kept for the log.
 // clang-format off
 EM_JS(void, mimbo_storage_mount, (), {
     var st = Module["mimboStorage"];
