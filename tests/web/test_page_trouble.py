@@ -46,7 +46,8 @@ def storage_lines(b):
 
 
 def settled(b, screen, key):
-    """The probe once the named button stands still (a popup's entrance has ended)."""
+    """The probe once the named button has stood still over three drawn frames (a popup's entrance
+    has ended)."""
     last = None
     still = 0
     deadline = time.time() + 20
@@ -54,6 +55,9 @@ def settled(b, screen, key):
         if time.time() > deadline:
             raise TimeoutError("%s of %s did not settle: %s" % (key, screen, last))
         p = b.probe()
+        if last and p and p["frames"] == last["frames"]:
+            time.sleep(0.02)  # no frame drawn since: nothing could have moved
+            continue
         where = p["buttons"].get(key) if p and p["screen"] == screen else None
         still = still + 1 if where and where == (last and last["buttons"].get(key)) else 0
         last = p
@@ -79,7 +83,13 @@ def reload(b):
     b.evaluate("window.mimboOldPage = true")
     b.reload()
     deadline = time.time() + 30
-    while b.evaluate("window.mimboOldPage === true"):
+    while True:
+        try:
+            if not b.evaluate("window.mimboOldPage === true"):
+                break
+        except RuntimeError as e:  # asked while the old page goes
+            if "navigated or closed" not in str(e):
+                raise
         if time.time() > deadline:
             raise TimeoutError("the page did not reload")
         time.sleep(0.05)
