@@ -14,6 +14,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, StaticServer  # noqa: E402
+from test_page import play_level  # noqa: E402
 
 ARGS = None
 # The files of the game itself, after the page's own checks.
@@ -28,6 +29,19 @@ NOTICES = ("Array.from(document.querySelectorAll('.notice')).map(function(n){"
 
 FONT_LOADED = ("Array.from(document.fonts).some(function(f){"
                "return f.family.replace(/\"/g,'')=='Mimbo Kid'&&f.status=='loaded';})")
+
+# The game's first attempt to open its database fails (the browser busy at that moment); later
+# ones work.
+FIRST_OPEN_FAILS = """(function() {
+  var open = IDBFactory.prototype.open, failed = false;
+  IDBFactory.prototype.open = function(name) {
+    if (!failed && name == '/mimbo-kid') {
+      failed = true;
+      throw new DOMException('busy', 'UnknownError');
+    }
+    return open.apply(this, arguments);
+  };
+})();"""
 
 # Keeps a write transaction open on the game's database, so the game's own saves wait behind it
 # (a slow disk, the browser busy) until the page goes.
@@ -152,6 +166,30 @@ class StorageTroubleTest(unittest.TestCase):
             b.close()
             import shutil
             shutil.rmtree(profile, ignore_errors=True)
+
+    def test_progress_survives_a_start_whose_storage_did_not_open(self):
+        b = Browser()
+        try:
+            lobby = self.open_page(b)
+            b.click(settled(b, "lobby", "play")["buttons"]["play"])
+            b.wait_for(lambda p: p["screen"] == "game" and p["state"] == 2, 30, "level 1 playing")
+            won = play_level(self, b)
+            b.wait_for(lambda p: not b.evaluate("Module.mimboStorageUnsaved()"), 20, "storage saved")
+            self.assertGreater(won["totalScore"], lobby["totalScore"])
+
+            script = b.send("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_OPEN_FAILS})
+            empty = reload(b)
+            self.assertEqual(empty["totalScore"], 0)  # this start has nothing of what was kept
+            b.wait_for(lambda p: b.evaluate(NOTICES), 10, "a notice")
+            self.assert_said_once(b, "refused", "not kept")
+            # Its frames write files, which must never be saved over what the database holds.
+            b.wait_for(lambda p: not b.evaluate("Module.mimboStorageUnsaved()"), 20, "nothing to save")
+            run_frames(b, 60)
+
+            b.send("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+            self.assertEqual(reload(b)["totalScore"], won["totalScore"])
+        finally:
+            b.close()
 
     def test_full_storage_is_said_and_the_settings_are_kept_beside_it(self):
         b = Browser()
