@@ -19,9 +19,9 @@ const engine::Color3B kTitleColour(96, 122, 63);
 const engine::Color3B kValueColour(207, 71, 41);
 constexpr int kColumns = 3;
 constexpr int kRows = 4;
-// The level grid fills this band of the picture's height, top row first.
-constexpr float kGridTop = 0.64f;
-constexpr float kGridBottom = 0.16f;
+// The level grid fills this band of the picture's height, top row first, above the page arrows.
+constexpr float kGridTop = 0.66f;
+constexpr float kGridBottom = 0.22f;
 }  // namespace
 
 RefPtr<RecordPopup> RecordPopup::create() {
