@@ -362,22 +362,40 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     record(r);
     std::string full = fullPath(path, "music");
     musicPlaying_ = !full.empty() && backend().playMusic(full, loop, musicVolume_);
+    missingMusic_ = full.empty() ? path : std::string();
+    missingMusicLoops_ = loop;
+    missingMusicPaused_ = false;
 }
 
 void AudioEngine::stopBackgroundMusic() {
     record(request(AudioRequest::Kind::StopMusic));
     backend().stopMusic();
     musicPlaying_ = false;
+    missingMusic_.clear();
 }
 
 void AudioEngine::pauseBackgroundMusic() {
     record(request(AudioRequest::Kind::PauseMusic));
     backend().pauseMusic();
+    missingMusicPaused_ = true;
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     record(request(AudioRequest::Kind::ResumeMusic));
     backend().resumeMusic();
+    missingMusicPaused_ = false;
+}
+
+void AudioEngine::filesArrived() {
+    if (missingMusic_.empty())
+        return;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(missingMusic_);
+    if (full.empty())
+        return;
+    missingMusic_.clear();
+    musicPlaying_ = backend().playMusic(full, missingMusicLoops_, musicVolume_);
+    if (musicPlaying_ && missingMusicPaused_)
+        backend().pauseMusic();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
@@ -397,6 +415,7 @@ bool AudioEngine::isBackgroundMusicPlaying() {
 void AudioEngine::end() {
     backend_.reset();
     musicPlaying_ = false;
+    missingMusic_.clear();
 }
 
 }  // namespace engine

@@ -45,6 +45,10 @@ public:
     float getBackgroundMusicVolume() const { return musicVolume_; }
     // True while a music is started and not stopped (also while paused).
     bool isBackgroundMusicPlaying();
+    // Files may arrive after the start (a page loads its music behind the first screens): a music
+    // asked for while its file was missing starts now if it is there and still wanted (not stopped
+    // or replaced since; paused if it was paused meanwhile).
+    void filesArrived();
 
     std::vector<AudioRequest> recorded() const { return recorded_; }
     void clearRecorded() { recorded_.clear(); }
@@ -63,6 +67,10 @@ private:
     float effectsVolume_ = 1;
     float musicVolume_ = 1;
     bool musicPlaying_ = false;
+    // The music asked for whose file was missing, and whether it was paused since.
+    std::string missingMusic_;
+    bool missingMusicLoops_ = false;
+    bool missingMusicPaused_ = false;
     std::vector<AudioRequest> recorded_;
 };
 

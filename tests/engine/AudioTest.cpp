@@ -101,6 +101,32 @@ TEST_F(AudioTest, SilentBackendRecordsEveryRequest) {
     EXPECT_EQ(r[5].kind, AudioRequest::Kind::StopMusic);
 }
 
+// A page's music arrives after the first screens: the music asked for meanwhile starts when its
+// file is there, unless it was stopped before.
+TEST_F(AudioTest, MusicAskedForBeforeItsFileArrivesStartsWhenItIsThere) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->useSilentBackend();
+    const auto bytes = wav(441);
+    struct Case {
+        const char* name;
+        bool stopBeforeArrival;
+        bool playingAfter;
+    } cases[] = {{"sounds/late.wav", false, true}, {"sounds/stopped.wav", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio->playBackgroundMusic(c.name);
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+        audio->filesArrived();  // other files came, not this one
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+        if (c.stopBeforeArrival)
+            audio->stopBackgroundMusic();
+        FileUtils::writeFileAtomically(dir + c.name, bytes.data(), bytes.size());
+        audio->filesArrived();
+        EXPECT_EQ(audio->isBackgroundMusicPlaying(), c.playingAfter);
+        audio->stopBackgroundMusic();
+    }
+}
+
 // With SDL's dummy audio driver a device opens and SDL_mixer really decodes and mixes.
 TEST_F(AudioTest, MixerBackendPlaysEffectsAtAPitchAndMusic) {
     AudioEngine* audio = AudioEngine::getInstance();
