@@ -75,12 +75,13 @@ ExternalProject_Add(mimbo_native_content
              -DMIMBO_CONTENT_SERVER_URL=${MIMBO_CONTENT_SERVER_URL} -DMIMBO_SESSION_KEY=${MIMBO_SESSION_KEY}
              -DMIMBO_IMAGE_SHIFT_BITS=${MIMBO_IMAGE_SHIFT_BITS} -DMIMBO_ASSET_PROFILES=${web_profiles}
   LIST_SEPARATOR |
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${MIMBO_NATIVE_DIR} --target mimbo_assets mimbo-level
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${MIMBO_NATIVE_DIR} --target mimbo_assets mimbo-level mimbo_web_pictures
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
 set(MIMBO_ASSET_DIR ${MIMBO_NATIVE_DIR}/assets)
 set(MIMBO_CONTENT_SERVER_DIR ${MIMBO_NATIVE_DIR}/content-server)
+set(MIMBO_WEB_PICTURE_DIR ${MIMBO_NATIVE_DIR}/web-pictures)
 
 
 # clang's -Wall warns of a member function hiding a base class overload (init, update of some

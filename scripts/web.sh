@@ -15,6 +15,4 @@ cmake --build --preset wasm -j "$jobs"
 if [[ ${1:-} == --test ]]; then
   cd build/wasm && exec ctest --output-on-failure -j 2 --timeout 300
 fi
-port=${1:-8080}
-echo "Mimbo Kid: http://127.0.0.1:$port/ (Ctrl-C stops the server)"
-exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build/wasm/page "$port"
+exec /usr/bin/python3 scripts/serve-page.py build/wasm/page "${1:-8080}"

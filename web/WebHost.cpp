@@ -3,17 +3,22 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <SDL.h>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "BuildSettings.h"
 #include "core/AppDelegate.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
@@ -94,6 +99,36 @@ EM_JS(void, mimbo_page_ready, (), {
     if (Module["onGameStarted"])
         Module["onGameStarted"]();
 });
+
+// The page loads what the first screens do not show once the lobby answers; it tells the game
+// when those files are there (Module.mimboFilesArrived).
+EM_JS(void, mimbo_page_interactive, (), {
+    Module["mimboFilesArrived"] = function() { _mimbo_web_files_arrived(); };
+    if (Module["onInteractive"])
+        Module["onInteractive"]();
+});
+
+// An engine line to the browser's console at its level.
+EM_JS(void, mimbo_log_to_console, (int level, const char* text), {
+    var line = UTF8ToString(text);
+    if (level >= 3)
+        console.error(line);
+    else if (level == 2)
+        console.warn(line);
+    else if (level == 1)
+        console.log(line);
+    else
+        console.debug(line);
+});
+
+// The canvas's size on the page times the screen's pixels per CSS pixel, as [width, height] in
+// the two ints at out (0 when the canvas is not laid out).
+EM_JS(void, mimbo_canvas_device_size, (int* out), {
+    var r = Module["canvas"].getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    HEAP32[out >> 2] = Math.round(r.width * ratio);
+    HEAP32[(out >> 2) + 1] = Math.round(r.height * ratio);
+});
 // clang-format on
 
 extern "C" {
@@ -148,6 +183,10 @@ EMSCRIPTEN_KEEPALIVE void mimbo_web_http_check(const char* url, int maxBody, int
 EMSCRIPTEN_KEEPALIVE void mimbo_web_reset_frame_stats() {
     web::WebHost::getInstance()->resetFrameStats();
 }
+
+EMSCRIPTEN_KEEPALIVE void mimbo_web_files_arrived() {
+    AudioEngine::getInstance()->filesArrived();
+}
 }
 
 namespace web {
@@ -164,6 +203,11 @@ WebHost* WebHost::getInstance() {
 }
 
 void WebHost::start() {
+    // Below the configured level nothing is written, as on a desktop's standard error.
+    Log::setSink([](Log::Level level, const std::string& line) {
+        if (level >= Log::stderrLevel())
+            mimbo_log_to_console(int(level), line.c_str());
+    });
     char* server = mimbo_query_server();
     serverUrl_ = *server ? server : build::kContentServerUrl;
     std::free(server);
@@ -191,6 +235,8 @@ void WebHost::launch() {
     }
     d->setView(std::move(view));
     mimbo_page_font(FileUtils::getInstance()->fullPathForFilename(Defines::id.font).c_str());
+    // SDL names the page after the window; the tab and an installed app show the game's name.
+    emscripten_set_window_title(kPageTitle);
     delegate_ = std::make_unique<AppDelegate>();
     if (!delegate_->applicationDidFinishLaunching()) {
         mimbo_page_failed();
@@ -220,6 +266,7 @@ void WebHost::frame() {
     const double dt = std::min((start - lastMs_) / 1000.0, 0.25);
     lastMs_ = start;
     Director* d = Director::getInstance();
+    fitDrawingBuffer();
     d->mainLoop(float(dt));
     WebStorage::saveIfChanged();
     if (emscripten_get_now() - start < kDecodeAheadBelowMs)
@@ -240,8 +287,32 @@ void WebHost::frame() {
         if (screen == "lobby" || screen == "map") {
             interactiveMs_ = end;
             MLOG("mimbo: interactive (%s) %.0f ms after navigation", screen.c_str(), end);
+            mimbo_page_interactive();
         }
     }
+}
+
+void WebHost::fitDrawingBuffer() {
+    // The GL renderer's window; the software fallback draws at the frame's size (more pixels
+    // would only cost it more).
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window)
+        return;
+    int device[2] = {0, 0};
+    mimbo_canvas_device_size(device);
+    if (device[0] <= 0 || device[1] <= 0)
+        return;
+    const double scale = std::min(double(device[0]) / kFrameWidth, kMaxBufferScale);
+    const int width = int(std::lround(kFrameWidth * scale));
+    const int height = int(std::lround(kFrameHeight * scale));
+    int now[2] = {0, 0};
+    SDL_GetWindowSize(window, &now[0], &now[1]);
+    if (now[0] == width && now[1] == height)
+        return;
+    // The page's canvas keeps its size on the page (CSS); SDL sets its drawing buffer, and a new
+    // buffer starts blank, so the whole frame is drawn again.
+    SDL_SetWindowSize(window, width, height);
+    Director::getInstance()->getView()->getRenderer().invalidate();
 }
 
 void WebHost::resetFrameStats() {

@@ -15,6 +15,7 @@ class WebHost {
 public:
     static constexpr const char* kWritableDir = "/mimbo-kid";
     static constexpr const char* kAssetDir = "/assets";
+    static constexpr const char* kPageTitle = "Mimbo Kid";
     // The frame of the page's canvas: the phone profile whose pictures the data file holds.
     static constexpr float kFrameWidth = 750;
     static constexpr float kFrameHeight = 1334;
@@ -23,6 +24,9 @@ public:
     // A frame whose own work took less than this decodes one picture asked for ahead (a page has
     // no threads to decode them on).
     static constexpr double kDecodeAheadBelowMs = 8;
+    // The canvas's drawing buffer has the screen's pixels, up to this many per frame pixel: the
+    // pictures are drawn for the frame's size, so a larger buffer costs fill and shows no more.
+    static constexpr double kMaxBufferScale = 2;
 
     static WebHost* getInstance();
 
@@ -41,6 +45,8 @@ public:
 private:
     WebHost() = default;
     void launch();
+    // Sizes the canvas's drawing buffer to the pixels it covers on the screen.
+    void fitDrawingBuffer();
 
     std::string serverUrl_;
     std::unique_ptr<AppDelegate> delegate_;

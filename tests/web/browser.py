@@ -7,6 +7,7 @@ server are served from 127.0.0.1 by http.server threads of this process.
 import base64
 import functools
 import http.server
+import importlib.util
 import json
 import os
 import shutil
@@ -25,16 +26,28 @@ CHROMIUM = os.environ.get("MIMBO_CHROMIUM", "/usr/bin/chromium")
 VIEWPORT = (412, 800)
 
 
-class _Handler(http.server.SimpleHTTPRequestHandler):
-    """A static server; with cors, any page origin may read what it serves (a content server)."""
+def _load_serve_command():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-page.py")
+    spec = importlib.util.spec_from_file_location("serve_page", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+serve_page = _load_serve_command()
+
+
+class _Handler(serve_page.PageHandler):
+    """The serve command's static server (precompressed siblings); with cors, any page origin may
+    read what it serves (a content server)."""
 
     cors = False
     log = None
+    cache_control = "no-store"
 
     def end_headers(self):
         if self.cors:
             self.send_header("Access-Control-Allow-Origin", "*")
-        self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
     def log_message(self, fmt, *args):
@@ -72,6 +85,7 @@ class Browser:
         self.next_id = 0
         self.events = []
         self.console = []
+        self.console_levels = []  # (console method, text) of each line in console
         self.start()
 
     def start(self):
@@ -147,6 +161,7 @@ class Browser:
         if message.get("method") == "Runtime.consoleAPICalled":
             args = message["params"]["args"]
             self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+            self.console_levels.append((message["params"]["type"], self.console[-1]))
         elif message.get("method") == "Runtime.exceptionThrown":
             details = message["params"]["exceptionDetails"]
             self.console.append("exception: " + details.get("exception", {}).get("description", details["text"]))
@@ -186,10 +201,12 @@ class Browser:
 
     def navigate(self, url):
         self.console.clear()
+        self.console_levels.clear()
         self.send("Page.navigate", {"url": url})
 
     def reload(self):
         self.console.clear()
+        self.console_levels.clear()
         self.send("Page.reload", {"ignoreCache": True})
 
     # --- the game ---

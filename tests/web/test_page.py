@@ -265,6 +265,195 @@ class SilentServerTest(unittest.TestCase):
             silent.close()
 
 
+WEB_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web")
+SW_READY = ("navigator.serviceWorker.ready.then(function (r) { return new Promise(function (done) {"
+            " function check() { if (r.active.state === 'activated') done(r.active.scriptURL);"
+            " else setTimeout(check, 50); } check(); }); })")
+CACHES = ("caches.keys().then(function (keys) { return Promise.all(keys.map(function (k) {"
+          " return caches.open(k).then(function (c) { return c.keys(); }).then(function (e) {"
+          " return [k, e.length]; }); })); })")
+
+
+def load_make_page():
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("make_page", os.path.join(WEB_SOURCE, "make_page.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def offline_ready(b):
+    """Waits until the service worker is active and its cache holds every file of the build;
+    answers the cache's name."""
+    b.wait_for(lambda p: b.evaluate("!!window.mimboLaterArrived"), 60, "the later files")
+    b.evaluate(SW_READY)
+    files = json.loads(b.evaluate("fetch('sw.js').then(function (r) { return r.text(); }).then(function (t) {"
+                                  " return JSON.stringify(Object.keys(JSON.parse("
+                                  "t.slice(t.indexOf('var FILES = ') + 12, t.indexOf(';', t.indexOf('var FILES'))))));"
+                                  " })"))
+    cached = dict(b.evaluate(CACHES))
+    return [name for name, count in cached.items() if count == len(files)], files
+
+
+class WebAppTest(unittest.TestCase):
+    """The page as an installed app: manifest and icons, the service worker's offline start and
+    its switch to a new build, the drawing buffer at the screen's pixels, the console."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="mimbo-page-")
+        shutil.copytree(ARGS.page, self.folder, dirs_exist_ok=True)
+        self.server = StaticServer(self.folder)
+        self.browser = Browser()
+
+    def tearDown(self):
+        self.browser.close()
+        self.server.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def load(self):
+        self.browser.navigate(self.server.url + "index.html")
+
+    def test_installable_with_its_icons_compressed_and_quiet(self):
+        b = self.browser
+        self.load()
+        b.wait_for_screen("lobby", 60)
+        offline_ready(b)
+        self.assertEqual(b.send("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        manifest = b.send("Page.getAppManifest")
+        self.assertEqual(manifest["errors"], [])
+        fields = json.loads(manifest["data"])
+        self.assertEqual((fields["name"], fields["display"], fields["orientation"]),
+                         ("Mimbo Kid", "standalone", "portrait"))
+        self.assertEqual(b.evaluate("document.title"), "Mimbo Kid")
+        # Each icon is there at the size it claims.
+        icons = [(i["src"], i["sizes"]) for i in fields["icons"]] + [("favicon.png", "48x48"),
+                                                                     ("apple-touch-icon.png", "180x180")]
+        for src, sizes in icons:
+            got = b.evaluate("fetch(%s).then(function (r) { return r.blob(); }).then(createImageBitmap)"
+                             ".then(function (i) { return i.width + 'x' + i.height; })" % json.dumps(src))
+            self.assertEqual(got, sizes, src)
+        # The large files came compressed.
+        entries = b.evaluate("performance.getEntriesByType('resource').filter(function (e) {"
+                             " return /mimbo\\.(wasm|js)$/.test(e.name); }).map(function (e) {"
+                             " return [e.name, e.encodedBodySize, e.decodedBodySize]; })")
+        self.assertEqual(len(entries), 2, entries)
+        for name, encoded, decoded in entries:
+            self.assertLess(encoded, decoded * 0.6, name)
+        # Engine lines at their level (no content server here: its failure is a warning), and
+        # nothing of the runtime's own progress.
+        levels = dict((line, t) for t, line in b.console_levels)
+        interactive = [line for line in levels if line.startswith("mimbo: interactive")]
+        self.assertEqual([levels[line] for line in interactive], ["log"], b.console_levels)
+        self.assertEqual(levels.get("Load config response failed"), "warning", b.console_levels)
+        self.assertFalse(any("Running" in line for line in b.console), b.console)
+        self.assertNotIn("Running", b.evaluate("document.body.innerText"))
+
+    def test_after_one_visit_the_game_starts_and_plays_with_the_server_gone(self):
+        b = self.browser
+        self.load()
+        b.wait_for_screen("lobby", 60)
+        complete, files = offline_ready(b)
+        self.assertEqual(len(complete), 1, files)
+        self.assertIn("mimbo-later.data", files)
+        self.server.close()
+        self.load()
+        lobby = b.wait_for(lambda p: p["screen"] in ("lobby", "map"), 60, "an offline start")
+        b.wait_for(lambda p: b.evaluate("!!window.mimboLaterArrived"), 30, "the later files offline")
+        time.sleep(0.5)
+        b.click(lobby["buttons"]["play"] if lobby["screen"] == "lobby" else lobby["buttons"]["selected"])
+        b.wait_for(lambda p: p["screen"] == "game" and p["state"] == 2, 30, "a level offline")
+        won = play_level(self, b)
+        self.assertGreater(won["score"], 0)
+
+    def test_a_new_build_takes_over_whole_at_the_next_start(self):
+        b = self.browser
+        b.send("ServiceWorker.enable")
+        self.load()
+        b.wait_for_screen("lobby", 60)
+        (old_cache,), _ = offline_ready(b)
+        make_page = load_make_page()
+
+        def new_build(mark, torn=False):
+            # A build whose script and data loader differ from the first one's.
+            for name in ("mimbo.js", "mimbo-first-data.js"):
+                path = os.path.join(self.folder, name)
+                with open(path, "a") as f:
+                    f.write(";window.mimboMark_%s = %s;\n" % (name.split(".")[0].replace("-", "_"), mark))
+                if os.path.exists(path + ".gz"):
+                    os.remove(path + ".gz")
+            make_page.write_service_worker(self.folder, WEB_SOURCE)
+            if torn:  # the server is caught between two builds: one file already newer
+                with open(os.path.join(self.folder, "mimbo.js"), "a") as f:
+                    f.write(";\n")
+
+        def marks():
+            return b.evaluate("[window.mimboMark_mimbo, window.mimboMark_mimbo_first_data]")
+
+        def versions(status):
+            return [e["params"]["versions"] for e in b.events if e.get("method") == "ServiceWorker.workerVersionUpdated"
+                    and any(v["status"] == status for v in e["params"]["versions"])]
+
+        # Half a build on the server: the new worker's check fails, the running build stays whole.
+        new_build(2, torn=True)
+        self.load()  # a plain start: a reload that bypasses caches would bypass the worker too
+        started = lambda p: p["screen"] in ("lobby", "map")  # noqa: E731
+        b.wait_for(started, 60, "a start")
+        self.assertEqual(marks(), [None, None])
+        deadline = time.time() + 30
+        while not versions("redundant") and time.time() < deadline:
+            b.pump(0.2)
+        self.assertTrue(versions("redundant"), [v["status"] for e in b.events for v in e.get("params", {}).get(
+            "versions", [])])
+
+        new_build(3)
+        self.load()
+        b.wait_for(started, 60, "a start")
+        self.assertEqual(marks(), [None, None])  # this start is still the first build, all of it
+        b.wait_for(lambda p: b.evaluate("navigator.serviceWorker.getRegistration().then(function (r) {"
+                                        " return !!(r.waiting && r.waiting.state === 'installed'); })"),
+                   30, "the new build installed")
+        # The page is closed, then started again.
+        b.events.clear()
+        b.navigate("about:blank")
+        deadline = time.time() + 30
+        while not versions("activated") and time.time() < deadline:
+            b.pump(0.2)
+        self.load()
+        b.wait_for(started, 60, "the next start")
+        self.assertEqual(marks(), [3, 3])
+        caches = dict(b.evaluate(CACHES))
+        self.assertEqual(len(caches), 1, caches)
+        self.assertNotIn(old_cache, caches)
+
+    def test_drawing_buffer_has_the_screens_pixels_and_the_sides_show_sky_and_grass(self):
+        b = self.browser
+        for ratio in (3, 1):
+            with self.subTest(ratio=ratio):
+                b.send("Emulation.setDeviceMetricsOverride", {"width": 412, "height": 800,
+                                                              "deviceScaleFactor": ratio, "mobile": True})
+                self.load()
+                lobby = b.wait_for_screen("lobby", 60)
+                size = b.evaluate("(function(){var c=document.getElementById('canvas'),"
+                                  "r=c.getBoundingClientRect();return [c.width,c.height,r.width,r.height];})()")
+                b.wait_for(lambda p: b.evaluate("document.getElementById('canvas').width") == round(size[2] * ratio),
+                           10, "the drawing buffer at %d pixels per CSS pixel" % ratio)
+                width, height = b.evaluate("(function(){var c=document.getElementById('canvas');"
+                                           "return [c.width,c.height];})()")
+                self.assertAlmostEqual(height, size[3] * ratio, delta=ratio + 1)
+                time.sleep(0.5)
+                b.click(lobby["buttons"]["play"])  # input still lands where it is drawn
+                b.wait_for(lambda p: p["screen"] == "game", 30, "the game at %d" % ratio)
+                if ratio == 1:
+                    _, shot_height, rows = b.screenshot()
+                    top = b.evaluate("document.getElementById('canvas').getBoundingClientRect().top")
+                    sky = tuple(rows[int(top / 2)][3 * 20:3 * 20 + 3])
+                    grass = tuple(rows[shot_height - int(top / 4) - 1][3 * 20:3 * 20 + 3])
+                    self.assertGreater(sky[2], sky[0] + 20, sky)  # blue above
+                    self.assertGreater(grass[1], grass[2] + 20, grass)  # green below
+                b.send("Storage.clearDataForOrigin", {"origin": self.server.url.rstrip("/"),
+                                                      "storageTypes": "all"})
+
+
 class _Answers(http.server.BaseHTTPRequestHandler):
     """The cases of the HTTP client: an answer, a 404, a body over the cap, a slow answer."""
 

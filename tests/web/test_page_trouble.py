@@ -18,7 +18,8 @@ from test_page import play_level  # noqa: E402
 
 ARGS = None
 # The files of the game itself, after the page's own checks.
-GAME_FILES = ("/mimbo.js", "/mimbo.wasm", "/mimbo.data", "/mimbo-data.js")
+GAME_FILES = ("/mimbo.js", "/mimbo.wasm", "/mimbo-first.data", "/mimbo-first-data.js", "/mimbo-later.data",
+              "/mimbo-later-data.js")
 # Frames the game runs while storage keeps failing: a line per frame would show as many.
 FAILING_FRAMES = 120
 
@@ -290,7 +291,7 @@ class MissingFeatureTest(unittest.TestCase):
             b.close()
 
     def test_a_start_that_fails_says_so_in_a_plain_sentence(self):
-        for blocked in ("mimbo.wasm", "mimbo.data"):
+        for blocked in ("mimbo.wasm", "mimbo-first.data"):
             with self.subTest(blocked=blocked):
                 b = Browser()
                 try:

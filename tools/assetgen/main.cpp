@@ -2,6 +2,7 @@
 //   mimbo-assetgen --profile DIR OUT_ROOT   every picture of one profile into OUT_ROOT/DIR/
 //   mimbo-assetgen --tiles OUT_DIR [PIXELS] the twenty tile pictures as mimbo_N.png (default 256 px)
 //   mimbo-assetgen --contact-sheet OUT_DIR  proof sheets of the tiles and of every profile
+//   mimbo-assetgen --web OUT_DIR            the page's icons, favicon and backdrop
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "tools/assetgen/Picture.h"
 #include "tools/assetgen/Profiles.h"
 #include "tools/assetgen/UiPictures.h"
+#include "tools/assetgen/WebPictures.h"
 
 namespace fs = std::filesystem;
 using namespace assetgen;
@@ -32,7 +34,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: mimbo-assetgen --profile DIR OUT_ROOT\n"
                  "       mimbo-assetgen --tiles OUT_DIR [PIXELS]\n"
-                 "       mimbo-assetgen --contact-sheet OUT_DIR\n");
+                 "       mimbo-assetgen --contact-sheet OUT_DIR\n"
+                 "       mimbo-assetgen --web OUT_DIR\n");
     return 2;
 }
 
@@ -93,5 +96,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "--contact-sheet" && argc == 3)
         return ContactSheet::write(argv[2]) ? 0 : 1;
+    if (mode == "--web" && argc == 3)
+        return WebPictures::write(argv[2]) ? 0 : 1;
     return usage();
 }

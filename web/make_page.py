@@ -1,0 +1,165 @@
+"""Puts the game's page together in its folder, after the link of mimbo.js and mimbo.wasm.
+
+/usr/bin/python3 web/make_page.py --page DIR --source web/ --assets DIR --profiles P1;P2 --pictures DIR
+
+- Two data packages: mimbo-first.data (what the first screens show) and mimbo-later.data (the
+  music and the sounds of a level's end), which the page loads once the lobby is interactive. Files go in in path order, and a package's id is its content's hash: the same
+  content makes the same bytes under the same name, so browsers keep what they have.
+- The page's own files (index.html, the manifest, the service worker) and pictures (icons,
+  favicon, backdrop).
+- sw.js: the service worker, with the list of the page's files and their hashes; its cache's
+  name is the hash of them all, so a new build is a new cache, fetched and checked as a whole.
+- NAME.gz beside each file that compresses, for servers that send precompressed files.
+
+A file is written only when its content changes (its time stays, so rebuilds stay cheap).
+"""
+
+import argparse
+import base64
+import fnmatch
+import gzip
+import hashlib
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
+# Paths under the asset folder (profile folders as "PROFILE/") left to the later package: sounds
+# the first screens do not play (a sound effect is read when played, a music starts when its file
+# arrives). Pictures are not: the game builds its popups at the start.
+LATER = ["common/sounds/*_music.mp3", "common/sounds/game_over.wav", "common/sounds/victorious.mp3"]
+PAGE_SOURCES = ["index.html", "manifest.json"]
+PICTURES = ["icon-192.png", "icon-512.png", "apple-touch-icon.png", "favicon.png", "backdrop.jpg"]
+COMPRESSED = (".html", ".js", ".wasm", ".json", ".data")
+CACHE_PREFIX = "mimbo-kid-"
+
+
+def write_if_changed(path, data):
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def asset_files(assets, profiles):
+    """(source, mounted path, later?) of every asset file, in path order."""
+    out = []
+    for folder in ["common"] + profiles:
+        root = os.path.join(assets, folder)
+        for dirpath, dirnames, filenames in os.walk(root):
+            dirnames.sort()
+            for name in sorted(filenames):
+                src = os.path.join(dirpath, name)
+                rel = os.path.relpath(src, assets).replace(os.sep, "/")
+                generic = rel if folder == "common" else "PROFILE/" + rel.split("/", 1)[1]
+                later = any(fnmatch.fnmatchcase(generic, pattern) for pattern in LATER)
+                out.append((src, "/assets/" + rel, later))
+    out.sort(key=lambda f: f[1])
+    return out
+
+
+def pack(page, name, files):
+    """Writes NAME.data and NAME-data.js for the (source, mounted path) files."""
+    with tempfile.TemporaryDirectory() as tmp:
+        args = [sys.executable, FILE_PACKAGER, name + ".data", "--preload"]
+        args += ["%s@%s" % (src.replace("@", "@@"), dst.replace("@", "@@")) for src, dst in files]
+        args += ["--js-output=" + name + "-data.js", "--no-node"]
+        # Run in a scratch folder so the generated loader names the package without a build path.
+        done = subprocess.run(args, cwd=tmp, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        # Its reminder of -sFORCE_FILESYSTEM is no news (the link uses it).
+        sys.stderr.write("".join(line for line in done.stderr.splitlines(True) if "FORCE_FILESYSTEM" not in line))
+        if done.returncode != 0:
+            raise SystemExit("make_page: file_packager failed for " + name)
+        with open(os.path.join(tmp, name + ".data"), "rb") as f:
+            data = f.read()
+        with open(os.path.join(tmp, name + "-data.js"), "rb") as f:
+            loader = f.read().decode()
+    digest = hashlib.sha256(data).hexdigest()
+    package_id = "%s-%s-%s-%s-%s" % (digest[:8], digest[8:12], digest[12:16], digest[16:20], digest[20:32])
+    loader, n = re.subn(r'"package_uuid": "[0-9a-f-]+"', '"package_uuid": "%s"' % package_id, loader)
+    if n != 1:
+        raise SystemExit("make_page: the package id was not found in %s-data.js" % name)
+    write_if_changed(os.path.join(page, name + ".data"), data)
+    write_if_changed(os.path.join(page, name + "-data.js"), loader.encode())
+
+
+def page_files(page):
+    """The files the service worker keeps: everything in the folder but itself and the siblings."""
+    names = []
+    for name in sorted(os.listdir(page)):
+        if name == "sw.js" or name.endswith((".gz", ".br", ".tmp")) or not os.path.isfile(os.path.join(page, name)):
+            continue
+        names.append(name)
+    return names
+
+
+def write_service_worker(page, source):
+    """sw.js from the template, for the files now in the page folder (also used by the tests to
+    make a second build)."""
+    files = {}
+    whole = hashlib.sha256()
+    for name in page_files(page):
+        with open(os.path.join(page, name), "rb") as f:
+            digest = hashlib.sha256(f.read()).digest()
+        files[name] = "sha256-" + base64.b64encode(digest).decode()
+        whole.update(name.encode() + b"\0" + digest)
+    with open(os.path.join(source, "sw.js")) as f:
+        template = f.read()
+    text = template.replace("@CACHE@", CACHE_PREFIX + whole.hexdigest()[:16])
+    text = text.replace("@CACHE_PREFIX@", CACHE_PREFIX)
+    text = text.replace("@FILES@", json.dumps(files, indent=1, sort_keys=True))
+    write_if_changed(os.path.join(page, "sw.js"), text.encode())
+
+
+def compress_siblings(page):
+    for name in os.listdir(page):
+        path = os.path.join(page, name)
+        # The service worker's script is written after this and is small.
+        if not name.endswith(COMPRESSED) or name == "sw.js" or not os.path.isfile(path):
+            continue
+        with open(path, "rb") as f:
+            raw = f.read()
+        # mtime 0 and no file name: the same file always compresses to the same bytes.
+        packed = gzip.compress(raw, 9, mtime=0)
+        if len(packed) < len(raw) * 0.95:
+            write_if_changed(path + ".gz", packed)
+        elif os.path.exists(path + ".gz"):
+            os.remove(path + ".gz")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--assets", required=True)
+    parser.add_argument("--profiles", required=True)
+    parser.add_argument("--pictures", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.page, exist_ok=True)
+    files = asset_files(args.assets, [p for p in args.profiles.split(";") if p])
+    pack(args.page, "mimbo-first", [(s, d) for s, d, later in files if not later])
+    pack(args.page, "mimbo-later", [(s, d) for s, d, later in files if later])
+    for name in PAGE_SOURCES:
+        with open(os.path.join(args.source, name), "rb") as f:
+            write_if_changed(os.path.join(args.page, name), f.read())
+    for name in PICTURES:
+        with open(os.path.join(args.pictures, name), "rb") as f:
+            write_if_changed(os.path.join(args.page, name), f.read())
+    # A data file of an earlier layout must not be kept by the service worker.
+    for old in ("mimbo.data", "mimbo-data.js"):
+        for path in (os.path.join(args.page, old), os.path.join(args.page, old + ".gz")):
+            if os.path.exists(path):
+                os.remove(path)
+    compress_siblings(args.page)
+    write_service_worker(args.page, args.source)
+
+
+if __name__ == "__main__":
+    main()
