@@ -9,7 +9,8 @@
   favicon, backdrop).
 - sw.js: the service worker, with the list of the page's files and their hashes; its cache's
   name is the hash of them all, so a new build is a new cache, fetched and checked as a whole.
-- NAME.gz beside each file that compresses, for servers that send precompressed files.
+- NAME.gz (and NAME.br with Debian's brotli) beside each file that compresses, for servers that
+  send precompressed files.
 
 A file is written only when its content changes (its time stays, so rebuilds stay cheap).
 """
@@ -22,6 +23,7 @@ import hashlib
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -30,7 +32,9 @@ FILE_PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 # Paths under the asset folder (profile folders as "PROFILE/") left to the later package: sounds
 # the first screens do not play (a sound effect is read when played, a music starts when its file
 # arrives). Pictures are not: the game builds its popups at the start.
-LATER = ["common/sounds/*_music.mp3", "common/sounds/game_over.wav", "common/sounds/victorious.mp3"]
+# Nor are the backgrounds of level 13 on (the first twelve levels are in the garden).
+LATER = ["common/sounds/*_music.mp3", "common/sounds/game_over.wav", "common/sounds/victorious.mp3",
+         "PROFILE/Beach.jpg", "PROFILE/Forest.jpg", "PROFILE/Snow.jpg"]
 PAGE_SOURCES = ["index.html", "manifest.json"]
 PICTURES = ["icon-192.png", "icon-512.png", "apple-touch-icon.png", "favicon.png", "backdrop.jpg"]
 COMPRESSED = (".html", ".js", ".wasm", ".json", ".data")
@@ -119,19 +123,28 @@ def write_service_worker(page, source):
 
 
 def compress_siblings(page):
+    """NAME.gz, and NAME.br where Debian's brotli is installed, beside each file that compresses."""
+    brotli = shutil.which("brotli")
     for name in os.listdir(page):
         path = os.path.join(page, name)
         # The service worker's script is written after this and is small.
         if not name.endswith(COMPRESSED) or name == "sw.js" or not os.path.isfile(path):
             continue
+        if all(os.path.exists(path + suffix) and os.path.getmtime(path + suffix) >= os.path.getmtime(path)
+               for suffix in ([".gz", ".br"] if brotli else [".gz"])):
+            continue  # unchanged since its siblings were written (brotli takes seconds)
         with open(path, "rb") as f:
             raw = f.read()
         # mtime 0 and no file name: the same file always compresses to the same bytes.
-        packed = gzip.compress(raw, 9, mtime=0)
-        if len(packed) < len(raw) * 0.95:
-            write_if_changed(path + ".gz", packed)
-        elif os.path.exists(path + ".gz"):
-            os.remove(path + ".gz")
+        siblings = {".gz": gzip.compress(raw, 9, mtime=0)}
+        if brotli:
+            siblings[".br"] = subprocess.run([brotli, "-q", "11", "-c", path], check=True,
+                                             stdout=subprocess.PIPE).stdout
+        for suffix, packed in siblings.items():
+            if len(packed) < len(raw) * 0.95:
+                write_if_changed(path + suffix, packed)
+            elif os.path.exists(path + suffix):
+                os.remove(path + suffix)
 
 
 def main():

@@ -454,6 +454,43 @@ class WebAppTest(unittest.TestCase):
                                                       "storageTypes": "all"})
 
 
+class PackagingTest(unittest.TestCase):
+    """The same content packs to the same bytes under the same names, wherever it lies and in
+    whatever order its files were written; the music waits in the later package."""
+
+    def test_same_content_same_packages(self):
+        make_page = load_make_page()
+        assets = os.path.join(os.path.dirname(ARGS.content), "assets")
+        work = tempfile.mkdtemp(prefix="mimbo-pack-")
+        try:
+            packed = []
+            for copy, order in (("a", sorted), ("b", lambda names: sorted(names, reverse=True))):
+                root = os.path.join(work, copy + "-assets")
+                for dirpath, dirnames, filenames in os.walk(assets):
+                    for name in order(filenames):  # another order of writing, another walk order
+                        dst = os.path.join(root, os.path.relpath(dirpath, assets), name)
+                        os.makedirs(os.path.dirname(dst), exist_ok=True)
+                        shutil.copyfile(os.path.join(dirpath, name), dst)
+                page = os.path.join(work, copy + "-page")
+                os.makedirs(page)
+                files = make_page.asset_files(root, ["iphone6"])
+                make_page.pack(page, "mimbo-first", [(s, d) for s, d, later in files if not later])
+                make_page.pack(page, "mimbo-later", [(s, d) for s, d, later in files if later])
+                packed.append({name: open(os.path.join(page, name), "rb").read() for name in os.listdir(page)})
+            self.assertEqual(sorted(packed[0]), ["mimbo-first-data.js", "mimbo-first.data",
+                                                 "mimbo-later-data.js", "mimbo-later.data"])
+            for name in packed[0]:
+                self.assertEqual(packed[0][name], packed[1][name], name)
+            later = packed[0]["mimbo-later-data.js"].decode()
+            first = packed[0]["mimbo-first-data.js"].decode()
+            self.assertIn("/assets/common/sounds/lobby_music.mp3", later)
+            self.assertNotIn("lobby_music", first)
+            self.assertIn("/assets/iphone6/lobby_layer/background/lobby_bg.jpg", first)
+            self.assertNotIn(work, first + later)  # no build path in the loaders
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+
 class _Answers(http.server.BaseHTTPRequestHandler):
     """The cases of the HTTP client: an answer, a 404, a body over the cap, a slow answer."""
 
@@ -532,22 +569,34 @@ class Figures(unittest.TestCase):
     def test_figures(self):
         import gzip
         sizes = {}
-        for name in ("mimbo.wasm", "mimbo.js", "mimbo.data", "mimbo-data.js", "index.html"):
-            raw = open(os.path.join(ARGS.page, name), "rb").read()
-            sizes[name] = {"raw": len(raw), "gzip": len(gzip.compress(raw, 9))}
+        for name in sorted(os.listdir(ARGS.page)):
+            path = os.path.join(ARGS.page, name)
+            if name.endswith(".gz") or not os.path.isfile(path):
+                continue
+            raw = open(path, "rb").read()
+            # What the serve command sends: the precompressed sibling where there is one.
+            sent = os.path.getsize(path + ".gz") if os.path.exists(path + ".gz") else len(raw)
+            sizes[name] = {"raw": len(raw), "gzip": len(gzip.compress(raw, 9)), "sent": sent}
         figures = {"sizes": sizes,
                    "total_raw": sum(s["raw"] for s in sizes.values()),
-                   "total_gzip": sum(s["gzip"] for s in sizes.values())}
+                   "total_gzip": sum(s["gzip"] for s in sizes.values()),
+                   "total_sent": sum(s["sent"] for s in sizes.values()),
+                   "first_screens_sent": sum(s["sent"] for n, s in sizes.items() if not n.startswith("mimbo-later"))}
         page = StaticServer(ARGS.page)
         b = Browser()
         try:
-            starts = []
-            for attempt in range(3):  # the first start of a fresh profile, then two more of the same
+            def start():
                 b.navigate(page.url + "index.html")
                 p = b.wait_for(lambda q: q["interactiveMs"] > 0, 60, "interactive")
-                starts.append({"first_frame_ms": round(p["firstFrameMs"]), "interactive_ms": round(p["interactiveMs"]),
-                               "screen": p["screen"]})
-            figures["starts"] = starts
+                return {"first_frame_ms": round(p["firstFrameMs"]), "interactive_ms": round(p["interactiveMs"]),
+                        "screen": p["screen"]}
+
+            # The first start of a fresh profile; once the service worker holds the page, two more.
+            starts = [start()]
+            offline_ready(b)
+            starts += [start(), start()]
+            figures["first_visit"] = starts[0]
+            figures["later_visits"] = starts[1:]
             # Level 1 (from the lobby of a first start, else from the map): frame times while played.
             time.sleep(0.8)
             p = b.probe()
@@ -566,6 +615,20 @@ class Figures(unittest.TestCase):
             figures["slow_frames"] = [line for line in b.console if "a frame took" in line]
         finally:
             b.close()
+        # A first visit over a slow phone network (fresh profile).
+        slow = Browser()
+        try:
+            slow.send("Network.enable")
+            slow.send("Network.emulateNetworkConditions", {"offline": False, "latency": 100,
+                                                           "downloadThroughput": 4e6 / 8, "uploadThroughput": 4e6 / 8})
+            slow.navigate(page.url + "index.html")
+            p = slow.wait_for(lambda q: q["interactiveMs"] > 0, 120, "interactive at 4 Mbit/s")
+            slow.wait_for(lambda q: slow.evaluate("!!window.mimboLaterArrived"), 120, "the later files")
+            figures["first_visit_4mbit_100ms"] = {
+                "first_frame_ms": round(p["firstFrameMs"]), "interactive_ms": round(p["interactiveMs"]),
+                "later_files_ms": round(slow.evaluate("window.mimboLaterArrived"))}
+        finally:
+            slow.close()
             page.close()
         text = json.dumps(figures, indent=2)
         print(text)
