@@ -5,6 +5,8 @@
 - Two data packages: mimbo-first.data (what the first screens show) and mimbo-later.data (the
   music and the sounds of a level's end), which the page loads once the lobby is interactive. Files go in in path order, and a package's id is its content's hash: the same
   content makes the same bytes under the same name, so browsers keep what they have.
+- Lighter copies of the pictures and the music (LIGHTER), made once per file into
+  DIR/../page-pictures.
 - The page's own files (index.html, the manifest, the service worker) and pictures (icons,
   favicon, backdrop).
 - sw.js: the service worker, with the list of the page's files and their hashes; its cache's
@@ -66,6 +68,50 @@ def asset_files(assets, profiles):
                 later = any(fnmatch.fnmatchcase(generic, pattern) for pattern in LATER)
                 out.append((src, "/assets/" + rel, later))
     out.sort(key=lambda f: f[1])
+    return out
+
+
+# Lighter copies of the page's pictures and music, by Debian's tools where installed: fewer colours
+# in a PNG (a third of the bytes), JPEG at a phone's quality (half), the music at 64 kbit/s (two
+# thirds); the look and sound at a phone's size stay. Each tool gives the same bytes for the same
+# file. The tile pictures (not PNG files) and sound effects go in as they are.
+LIGHTER = [
+    ("/assets/*/*.png", "pngquant", ["--quality=70-95", "--speed", "3", "--strip", "--force", "--output", "{out}",
+                                     "--", "{src}"]),
+    ("/assets/*/*.jpg", "jpegoptim", ["--max=75", "--strip-all", "--quiet", "--stdout", "{src}"]),
+    ("/assets/common/sounds/*_music.mp3", "lame", ["--quiet", "--mp3input", "-m", "m", "-b", "64",
+                                                   "--noreplaygain", "{src}", "{out}"]),
+]
+
+
+def lighter_files(files, folder):
+    """The files with each one LIGHTER names replaced by its lighter copy in folder (made once, and
+    again when its source changes); where a tool is missing or fails, or makes no gain, the file
+    goes in as it is."""
+    out = []
+    missing = set()
+    for src, dst in files:
+        rule = next((r for r in LIGHTER if fnmatch.fnmatchcase(dst, r[0])), None)
+        tool = rule and shutil.which(rule[1])
+        if not tool:
+            if rule:
+                missing.add(rule[1])
+            out.append((src, dst))
+            continue
+        light = os.path.join(folder, dst.lstrip("/"))
+        if not os.path.exists(light) or os.path.getmtime(light) < os.path.getmtime(src):
+            os.makedirs(os.path.dirname(light), exist_ok=True)
+            args = [a.format(src=src, out=light + ".tmp") for a in rule[2]]
+            with open(light + ".tmp", "ab") as sink:
+                # pngquant would use every core.
+                done = subprocess.run([tool] + args, stdout=sink if "--stdout" in args else subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, env=dict(os.environ, OMP_NUM_THREADS="2"))
+            if done.returncode != 0 or not 0 < os.path.getsize(light + ".tmp") < os.path.getsize(src):
+                shutil.copyfile(src, light + ".tmp")  # pngquant's 99: below its quality floor
+            os.replace(light + ".tmp", light)
+        out.append((light, dst))
+    for tool in sorted(missing):
+        print("make_page: %s not installed; those files go in as they are" % tool, file=sys.stderr)
     return out
 
 
@@ -157,8 +203,9 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.page, exist_ok=True)
     files = asset_files(args.assets, [p for p in args.profiles.split(";") if p])
-    pack(args.page, "mimbo-first", [(s, d) for s, d, later in files if not later])
-    pack(args.page, "mimbo-later", [(s, d) for s, d, later in files if later])
+    pictures = os.path.join(os.path.dirname(os.path.abspath(args.page)), "page-pictures")
+    pack(args.page, "mimbo-first", lighter_files([(s, d) for s, d, later in files if not later], pictures))
+    pack(args.page, "mimbo-later", lighter_files([(s, d) for s, d, later in files if later], pictures))
     for name in PAGE_SOURCES:
         with open(os.path.join(args.source, name), "rb") as f:
             write_if_changed(os.path.join(args.page, name), f.read())

@@ -379,8 +379,9 @@ class WebAppTest(unittest.TestCase):
                 path = os.path.join(self.folder, name)
                 with open(path, "a") as f:
                     f.write(";window.mimboMark_%s = %s;\n" % (name.split(".")[0].replace("-", "_"), mark))
-                if os.path.exists(path + ".gz"):
-                    os.remove(path + ".gz")
+                for sibling in (path + ".gz", path + ".br"):
+                    if os.path.exists(sibling):
+                        os.remove(sibling)
             make_page.write_service_worker(self.folder, WEB_SOURCE)
             if torn:  # the server is caught between two builds: one file already newer
                 with open(os.path.join(self.folder, "mimbo.js"), "a") as f:
@@ -388,6 +389,11 @@ class WebAppTest(unittest.TestCase):
 
         def marks():
             return b.evaluate("[window.mimboMark_mimbo, window.mimboMark_mimbo_first_data]")
+
+        def check_for_update():
+            # What a start does by itself a moment later; asked here so the test need not wait.
+            b.evaluate("navigator.serviceWorker.getRegistration().then(function (r) {"
+                       " return r.update().then(function () { return true; }, function () { return false; }); })")
 
         def versions(status):
             return [e["params"]["versions"] for e in b.events if e.get("method") == "ServiceWorker.workerVersionUpdated"
@@ -399,6 +405,7 @@ class WebAppTest(unittest.TestCase):
         started = lambda p: p["screen"] in ("lobby", "map")  # noqa: E731
         b.wait_for(started, 60, "a start")
         self.assertEqual(marks(), [None, None])
+        check_for_update()
         deadline = time.time() + 30
         while not versions("redundant") and time.time() < deadline:
             b.pump(0.2)
@@ -409,6 +416,7 @@ class WebAppTest(unittest.TestCase):
         self.load()
         b.wait_for(started, 60, "a start")
         self.assertEqual(marks(), [None, None])  # this start is still the first build, all of it
+        check_for_update()
         b.wait_for(lambda p: b.evaluate("navigator.serviceWorker.getRegistration().then(function (r) {"
                                         " return !!(r.waiting && r.waiting.state === 'installed'); })"),
                    30, "the new build installed")
@@ -571,11 +579,11 @@ class Figures(unittest.TestCase):
         sizes = {}
         for name in sorted(os.listdir(ARGS.page)):
             path = os.path.join(ARGS.page, name)
-            if name.endswith(".gz") or not os.path.isfile(path):
+            if name.endswith((".gz", ".br")) or not os.path.isfile(path):
                 continue
             raw = open(path, "rb").read()
-            # What the serve command sends: the precompressed sibling where there is one.
-            sent = os.path.getsize(path + ".gz") if os.path.exists(path + ".gz") else len(raw)
+            # What the serve command sends Chromium: the smallest precompressed sibling, if any.
+            sent = min([len(raw)] + [os.path.getsize(path + s) for s in (".br", ".gz") if os.path.exists(path + s)])
             sizes[name] = {"raw": len(raw), "gzip": len(gzip.compress(raw, 9)), "sent": sent}
         figures = {"sizes": sizes,
                    "total_raw": sum(s["raw"] for s in sizes.values()),

@@ -43,10 +43,11 @@ bool WebPictures::write(const std::string& dir) {
     ok = writeIcon(base / "icon-512.png", 512) && ok;
     ok = writeIcon(base / "apple-touch-icon.png", 180) && ok;
     ok = writeIcon(base / "favicon.png", 48) && ok;
-    // Wide and not too tall: the page covers the space beside a portrait frame with it.
-    Picture backdrop(1600, 1000);
-    Backgrounds::draw(Backgrounds::kLobby, backdrop.cr(), 1600, 1000);
-    return backdrop.saveJpg((base / "backdrop.jpg").string(), 80) && ok;
+    // Wide and not too tall: the page covers the space beside a portrait frame with it. Only its
+    // edges show and the browser scales it up smoothly, so it is small (it loads with the game).
+    Picture backdrop(960, 600);
+    Backgrounds::draw(Backgrounds::kLobby, backdrop.cr(), 960, 600);
+    return backdrop.saveJpg((base / "backdrop.jpg").string(), 75) && ok;
 }
 
 }  // namespace assetgen
