@@ -7,6 +7,7 @@
 
 #include "core/GameManager.h"
 #include "core/MatrixManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
@@ -182,6 +183,8 @@ std::string WebProbe::describe(double firstFrameMs, double interactiveMs, long f
     w.Bool(SoundManager::getInstance()->isMusicOn());
     w.Key("sound");
     w.Bool(SoundManager::getInstance()->isSoundOn());
+    w.Key("musicPlaying");
+    w.Bool(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying());
     buttons(w);
     pair(w);
     w.Key("firstFrameMs");

@@ -318,6 +318,12 @@ class WebAppTest(unittest.TestCase):
         self.load()
         b.wait_for_screen("lobby", 60)
         offline_ready(b)
+        # The music came behind the first screens, and plays once it is there.
+        later = b.evaluate("performance.getEntriesByType('resource').filter(function (e) {"
+                           " return /mimbo-later\\.data$/.test(e.name); }).map(function (e) { return e.startTime; })")
+        self.assertEqual(len(later), 1)
+        self.assertGreaterEqual(later[0], b.probe()["interactiveMs"] - 1)
+        self.assertTrue(b.wait_for(lambda p: p["musicPlaying"], 10, "the lobby music")["music"])
         self.assertEqual(b.send("Page.getInstallabilityErrors")["installabilityErrors"], [])
         manifest = b.send("Page.getAppManifest")
         self.assertEqual(manifest["errors"], [])
