@@ -208,6 +208,8 @@ void WebHost::start() {
         if (level >= Log::stderrLevel())
             mimbo_log_to_console(int(level), line.c_str());
     });
+    // The music and a level's end sounds come in a second package, after the lobby.
+    AudioEngine::setFilesStillArriving(true);
     char* server = mimbo_query_server();
     serverUrl_ = *server ? server : build::kContentServerUrl;
     std::free(server);

@@ -282,13 +282,22 @@ void AudioEngine::record(AudioRequest r) {
 }
 
 namespace {
+// Set while files are known to be still on their way: a file missing then is no failure yet.
+bool filesStillArriving = false;
+
 std::string fullPath(const std::string& path, const char* what) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-    if (full.empty())
+    if (full.empty() && filesStillArriving)
+        MLOG("engine: %s not there yet: %s", what, path.c_str());
+    else if (full.empty())
         MLOG_WARN("engine: %s not found: %s", what, path.c_str());
     return full;
 }
 }  // namespace
+
+void AudioEngine::setFilesStillArriving(bool arriving) {
+    filesStillArriving = arriving;
+}
 
 void AudioEngine::preloadEffect(const std::string& path) {
     record(request(AudioRequest::Kind::PreloadEffect, path));
@@ -387,6 +396,7 @@ void AudioEngine::resumeBackgroundMusic() {
 }
 
 void AudioEngine::filesArrived() {
+    filesStillArriving = false;
     if (missingMusic_.empty())
         return;
     std::string full = FileUtils::getInstance()->fullPathForFilename(missingMusic_);

@@ -49,6 +49,9 @@ public:
     // asked for while its file was missing starts now if it is there and still wanted (not stopped
     // or replaced since; paused if it was paused meanwhile).
     void filesArrived();
+    // Until filesArrived(), a missing sound or music is logged as information ("not there yet"),
+    // not as a warning.
+    static void setFilesStillArriving(bool arriving);
 
     std::vector<AudioRequest> recorded() const { return recorded_; }
     void clearRecorded() { recorded_.clear(); }

@@ -106,6 +106,8 @@ TEST_F(AudioTest, SilentBackendRecordsEveryRequest) {
 TEST_F(AudioTest, MusicAskedForBeforeItsFileArrivesStartsWhenItIsThere) {
     AudioEngine* audio = AudioEngine::getInstance();
     audio->useSilentBackend();
+    AudioEngine::setFilesStillArriving(true);
+    LogCapture log;
     const auto bytes = wav(441);
     struct Case {
         const char* name;
@@ -125,6 +127,10 @@ TEST_F(AudioTest, MusicAskedForBeforeItsFileArrivesStartsWhenItIsThere) {
         EXPECT_EQ(audio->isBackgroundMusicPlaying(), c.playingAfter);
         audio->stopBackgroundMusic();
     }
+    // Awaited files are no failure; once they are in, a missing one is.
+    EXPECT_EQ(log.levelOf(std::string("music not there yet: ") + cases[0].name), Log::Level::Info);
+    audio->playBackgroundMusic("sounds/none.mp3");
+    EXPECT_EQ(log.levelOf("music not found: sounds/none.mp3"), Log::Level::Warning);
 }
 
 // With SDL's dummy audio driver a device opens and SDL_mixer really decodes and mixes.

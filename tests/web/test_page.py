@@ -345,12 +345,12 @@ class WebAppTest(unittest.TestCase):
         self.assertEqual(len(entries), 2, entries)
         for name, encoded, decoded in entries:
             self.assertLess(encoded, decoded * 0.6, name)
-        # Engine lines at their level (no content server here: its failure is a warning), and
-        # nothing of the runtime's own progress.
+        # Engine lines at their level: a start says nothing worse than information (the sounds that
+        # come later are not missing), and nothing of the runtime's own progress.
         levels = dict((line, t) for t, line in b.console_levels)
         interactive = [line for line in levels if line.startswith("mimbo: interactive")]
         self.assertEqual([levels[line] for line in interactive], ["log"], b.console_levels)
-        self.assertEqual(levels.get("Load config response failed"), "warning", b.console_levels)
+        self.assertEqual([e for e in b.console_levels if e[0] in ("warning", "error")], [])
         self.assertFalse(any("Running" in line for line in b.console), b.console)
         self.assertNotIn("Running", b.evaluate("document.body.innerText"))
 
