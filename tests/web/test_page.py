@@ -505,6 +505,51 @@ class PackagingTest(unittest.TestCase):
             shutil.rmtree(work, ignore_errors=True)
 
 
+class ServeCommandTest(unittest.TestCase):
+    """The serve command: precompressed siblings to browsers that take them, one line for a busy port."""
+
+    def test_siblings_sent_with_their_encoding_and_the_files_type(self):
+        import gzip
+        import urllib.request
+        page = StaticServer(ARGS.page)
+        try:
+            raw = open(os.path.join(ARGS.page, "mimbo.wasm"), "rb").read()
+            for accept, encoding in (("gzip, deflate, br", "br"), ("gzip", "gzip"), ("", None)):
+                with self.subTest(accept=accept):
+                    request = urllib.request.Request(page.url + "mimbo.wasm", headers={"Accept-Encoding": accept})
+                    with urllib.request.urlopen(request) as answer:
+                        body = answer.read()
+                        self.assertEqual(answer.headers["Content-Type"], "application/wasm")
+                        self.assertEqual(answer.headers["Content-Encoding"], encoding)
+                    if encoding == "gzip":
+                        body = gzip.decompress(body)
+                    if encoding != "br":  # Python has no brotli decoder here: its size tells
+                        self.assertEqual(body, raw)
+                    else:
+                        self.assertLess(len(body), len(raw) / 2)
+        finally:
+            page.close()
+
+    def test_a_busy_port_is_one_clear_line(self):
+        import socket
+        import subprocess
+        busy = socket.socket()
+        busy.bind(("127.0.0.1", 0))
+        busy.listen(1)
+        try:
+            port = busy.getsockname()[1]
+            done = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                                                "scripts", "serve-page.py"), ARGS.page, str(port)],
+                                  capture_output=True, text=True, timeout=30)
+        finally:
+            busy.close()
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stdout, "")
+        lines = done.stderr.splitlines()
+        self.assertEqual(len(lines), 1, done.stderr)
+        self.assertIn("port %d is already in use" % port, lines[0])
+
+
 class _Answers(http.server.BaseHTTPRequestHandler):
     """The cases of the HTTP client: an answer, a 404, a body over the cap, a slow answer."""
 
