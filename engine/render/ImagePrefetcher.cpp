@@ -1,11 +1,15 @@
 #include "engine/render/ImagePrefetcher.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "engine/render/Texture2D.h"
@@ -15,9 +19,50 @@
 
 namespace engine {
 
-ImagePrefetcher::ImagePrefetcher(std::vector<Request> requests, bool workers)
+namespace {
+// The whole file into bytes (its buffer reused); false when it cannot be read.
+bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size > 0;
+    if (ok) {
+        bytes.resize(size_t(st.st_size));
+        size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + at, bytes.size() - at);
+            if (got <= 0)
+                break;
+            at += size_t(got);
+        }
+        bytes.resize(at);
+        ok = at > 0;
+    }
+    ::close(fd);
+    return ok;
+}
+}  // namespace
+
+ImagePrefetcher::ImagePrefetcher(std::vector<Request> requests, bool workers,
+                                 std::shared_ptr<const PictureDiskCache> disk)
     : state_(std::make_shared<State>()), workers_(workers) {
+    if (disk && disk->enabled())
+        state_->disk = std::move(disk);
     add(std::move(requests));
+}
+
+unsigned ImagePrefetcher::workerCount() {
+    unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    // The cores this process may use (taskset, a container's cpuset), not the machine's.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        cores = unsigned(CPU_COUNT(&set));
+#endif
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMaxWorkers);
 }
 
 void ImagePrefetcher::add(std::vector<Request> requests) {
@@ -44,9 +89,8 @@ void ImagePrefetcher::startWorkers() {
     if (!workers_)
         return;
     std::lock_guard<std::mutex> lock(state_->mutex);
-    // A few workers take the files in order: the first ones (the largest, asked for first) come
-    // soonest.
-    const unsigned wanted = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMaxWorkers);
+    // A few workers take the files in order: the first ones (asked for first) come soonest.
+    const unsigned wanted = workerCount();
     const size_t waiting = state_->queue.size() - state_->next;
     while (state_->workers < wanted && state_->workers < waiting) {
         ++state_->workers;
@@ -65,17 +109,40 @@ Size ImagePrefetcher::keptSize(const ShownSize& shown, int width, int height) {
     return Size(float(width), float(height));
 }
 
-ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request) {
+ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const PictureDiskCache* disk,
+                                                 bool writeEntry, std::vector<std::uint8_t>& bytes) {
     Decoded d;
-    std::ifstream in(request.path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    d.ok = !bytes.empty() && Texture2D::decode(bytes.data(), bytes.size(), d.width, d.height, d.rgba);
+    if (!readFile(request.path, bytes))
+        return d;
+    // The entry is known before decoding: the file's header tells its size, and so the size kept.
+    PictureDiskCache::Key key;
+    if (disk && PictureDiskCache::probeSize(bytes.data(), bytes.size(), key.sourceWidth, key.sourceHeight)) {
+        const Size keep = keptSize(request.shown, key.sourceWidth, key.sourceHeight);
+        key.source = request.path;
+        key.contentSize = bytes.size();
+        key.contentHash = PictureDiskCache::hash(bytes.data(), bytes.size());
+        key.width = int(keep.width);
+        key.height = int(keep.height);
+        if (disk->read(key, d.rgba)) {
+            d.width = key.width;
+            d.height = key.height;
+            d.sourceWidth = key.sourceWidth;
+            d.sourceHeight = key.sourceHeight;
+            d.ok = d.fromDiskCache = true;
+            return d;
+        }
+    }
+    d.ok = Texture2D::decode(bytes.data(), bytes.size(), d.width, d.height, d.rgba);
     d.sourceWidth = d.width;
     d.sourceHeight = d.height;
     if (d.ok) {
         const Size keep = keptSize(request.shown, d.width, d.height);
         if (int(keep.width) < d.width)
             Texture2D::shrink(d.width, d.height, d.rgba, int(keep.width), int(keep.height));
+        // Only an entry whose header told the truth is written.
+        if (writeEntry && !key.source.empty() && key.sourceWidth == d.sourceWidth &&
+            key.sourceHeight == d.sourceHeight && key.width == d.width && key.height == d.height)
+            disk->write(key, d.rgba);
     }
     return d;
 }
@@ -97,7 +164,7 @@ bool ImagePrefetcher::popNext(State& state, Request& request) {
     return true;
 }
 
-bool ImagePrefetcher::decodeOne(State& state, bool worker) {
+bool ImagePrefetcher::decodeOne(State& state, bool worker, std::vector<std::uint8_t>& bytes) {
     Request request;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
@@ -107,7 +174,8 @@ bool ImagePrefetcher::decodeOne(State& state, bool worker) {
             return false;
         }
     }
-    Decoded d = decode(request);
+    // Entries are written by workers only, never on the thread that draws.
+    Decoded d = decode(request, state.disk.get(), worker, bytes);
     std::lock_guard<std::mutex> lock(state.mutex);
     auto it = state.pictures.find(request.key);
     if (it != state.pictures.end())
@@ -117,14 +185,16 @@ bool ImagePrefetcher::decodeOne(State& state, bool worker) {
 }
 
 void ImagePrefetcher::work(const std::shared_ptr<State>& state) {
-    while (decodeOne(*state, true)) {
+    std::vector<std::uint8_t> bytes;  // the file read, reused from one picture to the next
+    while (decodeOne(*state, true, bytes)) {
     }
     // SDL keeps per-thread data (its error text) that a thread it did not start must give back.
     SDL_TLSCleanup();
 }
 
 bool ImagePrefetcher::decodeNext() {
-    return decodeOne(*state_, false);
+    std::vector<std::uint8_t> bytes;
+    return decodeOne(*state_, false, bytes);
 }
 
 bool ImagePrefetcher::has(const std::string& key) const {
@@ -152,7 +222,8 @@ std::optional<ImagePrefetcher::Decoded> ImagePrefetcher::take(const std::string&
             state_->inBrowser.erase(b);
             state_->pictures.erase(it);
             lock.unlock();
-            return decode(request);
+            std::vector<std::uint8_t> bytes;
+            return decode(request, state_->disk.get(), false, bytes);
         }
         auto q = std::find_if(state_->queue.begin() + std::ptrdiff_t(state_->next), state_->queue.end(),
                               [&](const Request& r) { return r.key == key; });
@@ -161,7 +232,8 @@ std::optional<ImagePrefetcher::Decoded> ImagePrefetcher::take(const std::string&
             return std::nullopt;
         const Request request = *q;
         lock.unlock();
-        return decode(request);
+        std::vector<std::uint8_t> bytes;
+        return decode(request, state_->disk.get(), false, bytes);
     }
     state_->ready.wait(lock, [&] { return it->second.has_value(); });
     std::optional<Decoded> d = std::move(it->second);

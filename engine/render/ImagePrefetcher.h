@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/PictureDiskCache.h"
 #include "engine/system/Size.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ public:
         int sourceWidth = 0;
         int sourceHeight = 0;
         bool ok = false;
+        bool fromDiskCache = false;  // read from a sound disk-cache entry, not decoded
     };
     // The screen pixels a picture of the given pixel size is shown at, at most; called on a worker,
     // so it may only use what it holds.
@@ -49,8 +51,10 @@ public:
 #endif
 
     // Starts decoding the requests in order on worker threads of its own (without workers, they
-    // wait for decodeNext or take).
-    explicit ImagePrefetcher(std::vector<Request> requests, bool workers = kHasWorkers);
+    // wait for decodeNext or take). With a disk cache, a picture whose entry is sound is read from
+    // it instead of decoded, and the workers write the entries of the pictures they decode.
+    explicit ImagePrefetcher(std::vector<Request> requests, bool workers = kHasWorkers,
+                             std::shared_ptr<const PictureDiskCache> disk = nullptr);
     ImagePrefetcher(const ImagePrefetcher&) = delete;
     ImagePrefetcher& operator=(const ImagePrefetcher&) = delete;
 
@@ -66,6 +70,9 @@ public:
     void drop(const std::string& key);
     // Decodes the next picture still to come on the calling thread; false when none is left.
     bool decodeNext();
+    // How many workers decode at once: one fewer than the cores this process may run on (the main
+    // thread builds the window meanwhile), at least one, at most kMaxWorkers.
+    static unsigned workerCount();
 
 private:
     // Shared with the workers, which outlive the prefetcher if they have to (they are detached).
@@ -74,20 +81,24 @@ private:
         std::condition_variable ready;
         std::map<std::string, std::optional<Decoded>> pictures;  // empty optional: still to come
         std::vector<Request> queue;
-        std::map<std::string, Request> inBrowser;  // photographs the browser is decoding
-        size_t next = 0;                           // the next request of the queue a worker takes
-        unsigned workers = 0;                      // running
+        std::map<std::string, Request> inBrowser;      // photographs the browser is decoding
+        size_t next = 0;                               // the next request of the queue a worker takes
+        unsigned workers = 0;                          // running
+        std::shared_ptr<const PictureDiskCache> disk;  // null: none
     };
     // The pixels a picture of that size keeps: shrunk to the size it is shown at when that saves
     // a good part of them, never below it.
     static Size keptSize(const ShownSize& shown, int width, int height);
-    static Decoded decode(const Request& request);
+    // Reads the picture from the disk cache or decodes (and shrinks) it; a worker then writes its
+    // entry. bytes is the caller's buffer for the file, kept from one picture to the next.
+    static Decoded decode(const Request& request, const PictureDiskCache* disk, bool writeEntry,
+                          std::vector<std::uint8_t>& bytes);
     void decodeInBrowser(const Request& request);
     // The next request still wanted, taken off the queue; false when there is none. Under the lock.
     static bool popNext(State& state, Request& request);
     // Decodes the next request still wanted and leaves its picture to take; false when none is left
     // (a worker then counts itself out).
-    static bool decodeOne(State& state, bool worker);
+    static bool decodeOne(State& state, bool worker, std::vector<std::uint8_t>& bytes);
     static void work(const std::shared_ptr<State>& state);
     void startWorkers();
     std::shared_ptr<State> state_;

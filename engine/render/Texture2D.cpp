@@ -40,20 +40,38 @@ bool Texture2D::decode(const std::uint8_t* bytes, size_t size, int& width, int& 
 
 bool Texture2D::copySurface(SDL_Surface* surface, int& width, int& height,
                             std::vector<std::uint8_t>& pixels) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    if (!rgba)
+    if (!surface)
         return false;
-    pixels.assign(size_t(rgba->w) * size_t(rgba->h) * 4, 0);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(pixels.data() + size_t(y) * size_t(rgba->w) * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
-                    size_t(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    width = rgba->w;
-    height = rgba->h;
-    SDL_FreeSurface(rgba);
+    if (surface->format->palette || SDL_HasColorKey(surface)) {
+        // A palette or a colour key needs the blitter's conversion.
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        surface = rgba;
+        if (!surface)
+            return false;
+    }
+    const int w = surface->w, h = surface->h;
+    const size_t row = size_t(w) * 4;
+    SDL_LockSurface(surface);
+    const auto* src = static_cast<const std::uint8_t*>(surface->pixels);
+    bool ok = w > 0 && h > 0;
+    if (ok && surface->format->format == SDL_PIXELFORMAT_RGBA32 && size_t(surface->pitch) == row) {
+        // Already the layout kept (a PNG with alpha): one copy, no zero-filled buffer first.
+        pixels.assign(src, src + row * size_t(h));
+    } else if (ok) {
+        // Converted straight into the pixels kept, without an intermediate surface.
+        pixels.resize(row * size_t(h));
+        ok = SDL_ConvertPixels(w, h, surface->format->format, src, surface->pitch, SDL_PIXELFORMAT_RGBA32,
+                               pixels.data(), int(row)) == 0;
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    if (!ok) {
+        pixels.clear();
+        return false;
+    }
+    width = w;
+    height = h;
     return true;
 }
 

@@ -57,7 +57,12 @@ void TextureCache::prefetch(const std::vector<std::string>& paths, ImagePrefetch
     if (prefetcher_)
         prefetcher_->add(std::move(requests));
     else
-        prefetcher_ = std::make_unique<ImagePrefetcher>(std::move(requests), prefetchWorkers_);
+        prefetcher_ = std::make_unique<ImagePrefetcher>(std::move(requests), prefetchWorkers_, disk_);
+}
+
+void TextureCache::setPictureCacheDirectory(const std::string& directory) {
+    disk_ = directory.empty() ? nullptr : std::make_shared<const PictureDiskCache>(directory);
+    prefetcher_.reset();
 }
 
 void TextureCache::usePrefetchWorkers(bool workers) {

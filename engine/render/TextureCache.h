@@ -67,6 +67,11 @@ public:
     // Decodes the next picture asked for ahead on the calling thread, for a host whose prefetches
     // have no workers (a page calls it when a frame leaves time over); false when none is left.
     bool decodeAheadStep() { return prefetcher_ && prefetcher_->decodeNext(); }
+    // Where pictures asked for ahead are kept decoded between runs (PictureDiskCache); empty: nowhere
+    // (the default, so a test or a tool writes nothing outside its own folders). Set before
+    // prefetching: it drops what was asked for so far.
+    void setPictureCacheDirectory(const std::string& directory);
+    const PictureDiskCache* pictureCache() const { return disk_.get(); }
     // Lets go of a picture asked for ahead that is no longer wanted.
     void dropPrefetched(const std::string& path) {
         if (prefetcher_)
@@ -78,6 +83,7 @@ private:
     // One trace line: the cache's pictures in bytes of pixels, the largest by name.
     void logBytes() const;
     std::unique_ptr<ImagePrefetcher> prefetcher_;
+    std::shared_ptr<const PictureDiskCache> disk_;
     bool prefetchWorkers_ = ImagePrefetcher::kHasWorkers;
     std::unordered_set<std::string> kept_;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestImages.h"
+#include "engine/render/ImagePrefetcher.h"
+#include "engine/render/PictureDiskCache.h"
+#include "engine/system/FileUtils.h"
+
+using namespace engine;
+
+namespace {
+
+// Pictures shown at half their size, as most are: the entry holds the shrunk pixels.
+Size half(const Size& px) {
+    return Size(px.width / 2, px.height / 2);
+}
+
+struct Loaded {
+    ImagePrefetcher::Decoded picture;
+    std::string entry;  // the disk-cache entry it reads or writes
+};
+
+// One start: a prefetcher with a worker, which writes what it decodes.
+Loaded load(const std::string& file, const std::string& cacheDir) {
+    auto disk = std::make_shared<const PictureDiskCache>(cacheDir);
+    ImagePrefetcher p({{"k", file, half}}, true, disk);
+    std::optional<ImagePrefetcher::Decoded> d = p.take("k");
+    Loaded out;
+    if (d)
+        out.picture = std::move(*d);
+    PictureDiskCache::Key key;
+    key.source = file;
+    key.sourceWidth = out.picture.sourceWidth;
+    key.sourceHeight = out.picture.sourceHeight;
+    key.width = out.picture.width;
+    key.height = out.picture.height;
+    out.entry = disk->entryPath(key);
+    return out;
+}
+
+// A fresh decode of the file, shrunk as the prefetcher does, with no cache at all.
+ImagePrefetcher::Decoded fresh(const std::string& file) {
+    ImagePrefetcher p({{"k", file, half}}, false);
+    return *p.take("k");
+}
+
+void write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, bytes.data(), bytes.size()));
+}
+
+std::vector<std::uint8_t> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class PictureDiskCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = enginetest::makeTempDir();
+        cache_ = dir_ + "cache/";
+        picture_ = dir_ + "split.png";
+        write(picture_, enginetest::makeSplitPng(40, 20, 0xff000080, 0x00ff00ff));
+    }
+    void TearDown() override { enginetest::removeTree(dir_); }
+    std::string dir_, cache_, picture_;
+};
+
+// The first start decodes and writes the entry; the next reads it instead, and the pixels are the
+// same as a fresh decode's, at the size shown and with the file's own size kept.
+TEST_F(PictureDiskCacheTest, ALaterStartReadsThePixelsADecodeWouldMake) {
+    const Loaded first = load(picture_, cache_);
+    ASSERT_TRUE(first.picture.ok);
+    EXPECT_FALSE(first.picture.fromDiskCache);
+    struct stat st {};
+    ASSERT_EQ(::stat(first.entry.c_str(), &st), 0);
+
+    const Loaded second = load(picture_, cache_);
+    const ImagePrefetcher::Decoded decoded = fresh(picture_);
+    ASSERT_TRUE(second.picture.ok);
+    EXPECT_TRUE(second.picture.fromDiskCache);
+    EXPECT_EQ(second.picture.width, 20);
+    EXPECT_EQ(second.picture.height, 10);
+    EXPECT_EQ(second.picture.sourceWidth, 40);
+    EXPECT_EQ(second.picture.sourceHeight, 20);
+    EXPECT_EQ(second.picture.rgba, decoded.rgba);
+    EXPECT_EQ(second.picture.rgba, first.picture.rgba);
+}
+
+// An entry that cannot be trusted is never used: the picture is decoded again (the same pixels
+// as a fresh decode) and its entry written anew, which the next start reads.
+TEST_F(PictureDiskCacheTest, MissingStaleAndDamagedEntriesAreRebuilt) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& entry, const std::string& picture)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const std::string& entry, const std::string&) { std::remove(entry.c_str()); }},
+        {"stale: the file changed, same size",
+         [](const std::string&, const std::string& picture) {
+             write(picture, enginetest::makeSplitPng(40, 20, 0x0000ffff, 0xffff00ff));
+         }},
+        {"truncated",
+         [](const std::string& entry, const std::string&) {
+             std::vector<std::uint8_t> b = readAll(entry);
+             b.resize(b.size() - 7);
+             write(entry, b);
+         }},
+        {"only half a header", [](const std::string& entry,
+                                  const std::string&) { write(entry, std::vector<std::uint8_t>(30, 0)); }},
+        {"foreign header",
+         [](const std::string& entry, const std::string&) {
+             std::vector<std::uint8_t> b = readAll(entry);
+             b[0] ^= 0xff;
+             write(entry, b);
+         }},
+        {"header of another size",
+         [](const std::string& entry, const std::string&) {
+             std::vector<std::uint8_t> b = readAll(entry);
+             b[12] += 1;  // the width
+             write(entry, b);
+         }},
+        {"a pixel flipped (checksum)",
+         [](const std::string& entry, const std::string&) {
+             std::vector<std::uint8_t> b = readAll(entry);
+             b[b.size() / 2] ^= 0x10;
+             write(entry, b);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Loaded good = load(picture_, cache_);
+        ASSERT_TRUE(good.picture.ok);
+        c.spoil(good.entry, picture_);
+        const Loaded again = load(picture_, cache_);
+        ASSERT_TRUE(again.picture.ok);
+        EXPECT_FALSE(again.picture.fromDiskCache);
+        EXPECT_EQ(again.picture.rgba, fresh(picture_).rgba);
+        const Loaded next = load(picture_, cache_);
+        EXPECT_TRUE(next.picture.fromDiskCache);
+        EXPECT_EQ(next.picture.rgba, again.picture.rgba);
+        // Back to the first file for the next case.
+        write(picture_, enginetest::makeSplitPng(40, 20, 0xff000080, 0x00ff00ff));
+    }
+}
+
+// The game works the same where the folder cannot be made or written (a file in its way, a
+// read-only folder): nothing is written and every start decodes.
+TEST_F(PictureDiskCacheTest, AFolderThatCannotBeWrittenOnlyMeansDecoding) {
+    write(dir_ + "file", {1, 2, 3});
+    const std::string readOnly = dir_ + "readonly/";
+    ASSERT_TRUE(FileUtils::createDirectories(readOnly));
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
+    const bool rootIgnoresModes = ::access(readOnly.c_str(), W_OK) == 0;
+    for (const std::string& cache : {dir_ + "file/cache/", readOnly}) {
+        SCOPED_TRACE(cache);
+        for (int start = 0; start < 2; ++start) {
+            const Loaded l = load(picture_, cache);
+            ASSERT_TRUE(l.picture.ok);
+            EXPECT_EQ(l.picture.rgba, fresh(picture_).rgba);
+            if (cache != readOnly || !rootIgnoresModes) {
+                EXPECT_FALSE(l.picture.fromDiskCache);
+            }
+        }
+    }
+    ::chmod(readOnly.c_str(), 0755);
+}
+
+// The sizes a cache key needs come from the file's header, for both kinds of file; anything else
+// has none.
+TEST(PictureDiskCacheProbe, ReadsTheSizeOfPngAndJpegWithoutDecoding) {
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> png = enginetest::makePng(13, 7, 0x112233ff);
+    ASSERT_TRUE(PictureDiskCache::probeSize(png.data(), png.size(), w, h));
+    EXPECT_EQ(w, 13);
+    EXPECT_EQ(h, 7);
+    const std::vector<std::uint8_t> jpg = enginetest::makeJpeg(24, 9, 0x20c040ff);
+    ASSERT_TRUE(PictureDiskCache::probeSize(jpg.data(), jpg.size(), w, h));
+    EXPECT_EQ(w, 24);
+    EXPECT_EQ(h, 9);
+    const std::uint8_t junk[] = {0xff, 0xd8, 0xff, 0x01, 0, 0};
+    EXPECT_FALSE(PictureDiskCache::probeSize(junk, sizeof junk, w, h));
+    EXPECT_FALSE(PictureDiskCache::probeSize(png.data(), 20, w, h));
+}
+
+}  // namespace
