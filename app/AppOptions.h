@@ -14,6 +14,10 @@ struct AppOptions {
     std::string assetDir;     // empty: the "assets" folder beside the app's folder
     std::string writableDir;  // empty: the engine's default (XDG data directory)
     std::string serverUrl;    // empty: the build's content-server URL
+    // Where decoded pictures are kept between runs; empty: the XDG cache folder in a window, none
+    // headless (tests write nothing outside their folders).
+    std::string pictureCacheDir;
+    bool noPictureCache = false;
     bool headless = false;
     long frames = -1;     // stop after this many frames; -1: no limit
     double seconds = -1;  // stop after this much time; -1: no limit

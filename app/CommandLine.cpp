@@ -95,6 +95,12 @@ bool CommandLine::parse(int argc, const char* const* argv, AppOptions& o, std::s
         } else if (arg == "--assets") {
             if (!nextNonEmpty(o.assetDir, "a directory"))
                 return false;
+        } else if (arg == "--picture-cache") {
+            if (!nextNonEmpty(o.pictureCacheDir, "a directory"))
+                return false;
+        } else if (arg == "--no-picture-cache") {
+            if (!flag(o.noPictureCache))
+                return false;
         } else if (arg == "--server-url") {
             if (!next(o.serverUrl))
                 return false;
@@ -153,6 +159,9 @@ std::string CommandLine::usage() {
            "                        fits the display, at most 1)\n"
            "  --assets DIR          the asset folder (default: ../assets from the app's folder)\n"
            "  --writable-dir DIR    where settings and saves go (default: the XDG data directory)\n"
+           "  --picture-cache DIR   where pictures decoded at their shown size are kept between runs\n"
+           "                        (default: ~/.cache/mimbo-kid in a window, none headless)\n"
+           "  --no-picture-cache    decode every picture at every start\n"
            "  --server-url URL      content-server base URL (default: the build's)\n"
            "  --headless            no window and no sound: draw offscreen, play silently\n"
            "  --frames N            quit after N frames\n"

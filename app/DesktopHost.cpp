@@ -19,6 +19,8 @@
 #include "app/ScreenRecorder.h"
 #include "core/AppDelegate.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/PictureDiskCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
@@ -132,6 +134,11 @@ int DesktopHost::start() {
         }
     }
     GameConfig::setContentServerUrl(serverUrl_);
+    if (!options_.noPictureCache)
+        TextureCache::getInstance()->setPictureCacheDirectory(
+            !options_.pictureCacheDir.empty() ? options_.pictureCacheDir
+            : options_.headless               ? std::string()
+                                              : PictureDiskCache::defaultDirectory());
     AppDelegate::prepare(options_.framePixels);
     if (!openView())
         return 2;

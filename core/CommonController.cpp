@@ -9,6 +9,7 @@
 #include "core/MatrixController.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
 #include "screens/Defines.h"
@@ -48,13 +49,11 @@ void CommonController::onGameStart() {
         pelm::idea::ImageDecypt::loadResource(path);
     }
 
-    // Building a won popup once loads its pictures and font before the first game ends.
-    { [[maybe_unused]] engine::RefPtr<WonPopup> warm = WonPopup::create("", "", ""); }
-
     if (User::getInstance()->isFirstLogin())
         showLobby();
     else
         showMap();
+    prefetchGameScreenAfterFirstFrame();
 
     com::noxa::plugin::PlayServicesUtil::sigin();
 }
@@ -180,6 +179,26 @@ void CommonController::dropBackgroundsAheadBut(const std::string& picture) {
         if (ahead != picture)
             cache->dropPrefetched(ahead);
     backgroundsAhead_.clear();
+}
+
+void CommonController::prefetchGameScreenAfterFirstFrame() {
+    engine::Director* d = engine::Director::getInstance();
+    // The screen shown takes over at the next frame and is drawn after it: one more frame on.
+    const unsigned drawn = d->getTotalFrames() + 2;
+    d->getScheduler()->scheduleUpdate(
+        [this, d, drawn](float) {
+            if (d->getTotalFrames() < drawn)
+                return;
+            d->getScheduler()->unscheduleUpdate(this);
+            const Id& id = Defines::id;
+            // At the files' own size: the board scales its tiles, the top bar is stretched to the width.
+            engine::TextureCache::getInstance()->prefetch(
+                {id.mainTopBg, id.mainProgressBg, id.mainProgressFront, id.main2StarNormal,
+                 id.main3StarNormal, id.main2StarDisable, id.main3StarDisable, id.mainMenuNormal,
+                 id.mainMenuActive, id.mainPauseNormal, id.mainPauseActive, id.mainPauseDisable,
+                 id.blockNormal, id.blockHighlight, id.blockHint, id.hintHand, id.mainChar});
+        },
+        this, 0, false);
 }
 
 void CommonController::listenToLevelFiles() {

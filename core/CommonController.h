@@ -52,6 +52,9 @@ private:
 
     // Registers for the selected level's file with the level file source of the moment.
     void listenToLevelFiles();
+    // Starts reading the game screen's pictures once the first screen has been drawn, so nothing
+    // competes with what that screen shows.
+    void prefetchGameScreenAfterFirstFrame();
 
     // Decodes ahead the background of the level in the file at path; nothing when it cannot be read.
     void prefetchBackgroundOf(const std::string& path);

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "play/MainGameLayer.h"
+#include "screens/WonPopup.h"
 #include "services/User.h"
 #include "storage/MapManager.h"
 #include "storage/MapPoint.h"
@@ -66,6 +67,8 @@ void MatrixController::onItemSelected(Square* square) {
     if (gameView_)
         gameView_->update(removed);
     rules->unselected();
+    if (removed && board->remainCount() > 0 && board->remainCount() <= size_t(WonPopup::kPicturesAheadTiles))
+        WonPopup::prefetchPictures();  // the level nears its end
     if (rules->isFinish()) {
         // The won popup offers the next level: its background is decoded while the popup plays.
         if (MapPoint* played = MapManager::getInstance()->getSelected())

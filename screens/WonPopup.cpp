@@ -5,11 +5,14 @@
 #include "core/CommonController.h"
 #include "core/GameManager.h"
 #include "engine/actions/Actions.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/VisibleRect.h"
 #include "screens/Defines.h"
 #include "screens/GameParams.h"
 #include "services/GoogleAnalyticsHelper.h"
 #include "storage/MapManager.h"
+#include "widgets/CommonLayer.h"
 #include "widgets/ScrollingNumberAction.h"
 
 using engine::RefPtr;
@@ -19,6 +22,50 @@ RefPtr<WonPopup> WonPopup::create(const std::string& a, const std::string& b, co
     RefPtr<WonPopup> popup(new WonPopup);
     popup->init(a, b, c);
     return popup;
+}
+
+const std::vector<std::string>& WonPopup::pictures() {
+    const Id& id = Defines::id;
+    static const std::vector<std::string> all = {
+        id.wonLight,          id.wonRandomStar,     id.commonPopup,   id.wonHeader,     id.wonStar1,
+        id.wonStar2,          id.wonStar3,          id.wonStarEmpty1, id.wonStarEmpty2, id.wonStarEmpty3,
+        id.wonMenuNormal,     id.wonMenuActive,     id.wonNextNormal, id.wonNextActive, id.wonNextDisable,
+        id.pauseReplayNormal, id.pauseReplayActive,
+    };
+    return all;
+}
+
+void WonPopup::prefetchPictures() {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    const std::string& sparkles = Defines::id.wonRandomStar;
+    // The sparkles are stretched (or shrunk) to the visible width whatever their own size.
+    const float shownWidth = engine::Director::getInstance()->getFrameSize().width;
+    cache->prefetch({sparkles}, [shownWidth](const engine::Size& pixels) {
+        return pixels.width > 0 ? engine::Size(shownWidth, pixels.height * shownWidth / pixels.width)
+                                : pixels;
+    });
+    // The light is drawn larger than its file and the stars start large: both at their own size.
+    cache->prefetch({Defines::id.wonLight, Defines::id.wonStar1, Defines::id.wonStar2, Defines::id.wonStar3});
+    std::vector<std::string> rest;
+    for (const std::string& p : pictures())
+        if (!cache->isPrefetched(p))
+            rest.push_back(p);
+    cache->prefetch(rest, CommonLayer::ownSizeShown());
+}
+
+void WonPopup::releasePictures() {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    // The sprites still showing one keep it until they go; the next screen that needs a shared
+    // one (the popup panel) reads it again.
+    for (const std::string& p : pictures()) {
+        cache->dropPrefetched(p);
+        cache->removeTextureForKey(p);
+    }
+}
+
+void WonPopup::onExit() {
+    PopupLayer::onExit();
+    releasePictures();
 }
 
 bool WonPopup::init(const std::string&, const std::string&, const std::string&) {
@@ -52,6 +99,7 @@ void WonPopup::addSprites() {
 
     RefPtr<engine::Sprite> light = engine::Sprite::create(Defines::id.wonLight);
     light->setPosition(params->getWonLightPos());
+    light->setScale(kLightScale);
     backgroundSprite_->addChild(light, -1);
     light_ = light.get();
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Label.h"
 #include "screens/PopupLayer.h"
@@ -16,6 +17,18 @@ public:
     static constexpr float kCountSeconds = 0.75f;
     static constexpr float kStarDrop = 100;
     static constexpr float kStarStartScale = 9;
+    // The turning light is a soft glow: its picture has a quarter of the pixels across that it is
+    // shown at, and is drawn four times its size.
+    static constexpr float kLightScale = 4;
+    // Tiles left on the board when the popup's pictures start being read, on a worker.
+    static constexpr int kPicturesAheadTiles = 10;
+
+    // The pictures the popup shows.
+    static const std::vector<std::string>& pictures();
+    // Starts reading them on a worker (the level nears its end): each at the pixels it is shown at.
+    static void prefetchPictures();
+    // Lets go of them (the popup has closed): they are read again for the next won level.
+    static void releasePictures();
 
     // The texts are not used.
     [[nodiscard]] static engine::RefPtr<WonPopup> create(const std::string& a, const std::string& b,
@@ -30,6 +43,7 @@ public:
     void addActions() override;
     // Only claims the touch: a tap outside the picture does not close this popup.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onExit() override;
 
     void wonMenuItemCallback(engine::Ref* sender);
 

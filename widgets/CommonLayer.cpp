@@ -66,6 +66,14 @@ engine::ImagePrefetcher::ShownSize CommonLayer::backgroundShownSize() {
     };
 }
 
+engine::ImagePrefetcher::ShownSize CommonLayer::ownSizeShown() {
+    engine::Director* d = engine::Director::getInstance();
+    const float perPixel = d->getFrameScale() / d->getContentScaleFactor();
+    return [perPixel](const engine::Size& pixels) {
+        return engine::Size(pixels.width * perPixel, pixels.height * perPixel);
+    };
+}
+
 void CommonLayer::addMenus() {
     RefPtr<engine::Menu> menu = engine::Menu::create();
     menu->setAnchorPoint(engine::Vec2::ZERO);

@@ -36,7 +36,9 @@ struct Child {
 };
 
 Child start(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {MIMBO_PROGRAM};
+    // The runs share a picture cache of their own (the first fills it), never the user's.
+    std::vector<std::string> all = {MIMBO_PROGRAM, "--picture-cache",
+                                    "/tmp/mimbo-app-bench-" + std::to_string(getpid()) + "-pictures/"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)

@@ -143,7 +143,8 @@ bool PictureDiskCache::probeSize(const std::uint8_t* b, size_t size, int& width,
             continue;
         }
         const size_t length = size_t(bigEndian16(b + at + 2));
-        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (frame) {
             if (at + 9 > size)
                 return false;
@@ -190,7 +191,8 @@ bool PictureDiskCache::read(const Key& key, std::vector<std::uint8_t>& rgba) con
     const size_t bytes = size_t(key.width) * size_t(key.height) * 4;
     struct stat st {};
     Header h{};
-    bool ok = ::fstat(fd, &st) == 0 && size_t(st.st_size) == sizeof(Header) + bytes && readAll(fd, &h, sizeof h);
+    bool ok =
+        ::fstat(fd, &st) == 0 && size_t(st.st_size) == sizeof(Header) + bytes && readAll(fd, &h, sizeof h);
     if (ok) {
         Header want = headerFor(key);
         want.pixelsHash = h.pixelsHash;  // the one field the key cannot tell

@@ -25,7 +25,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
                        "--seconds",      "2.5",          "--screenshot",
                        "s.png",          "--autoplay",   "2",
                        "--screenshots",  "shots",        "--quit-when-interactive",
-                       "--frame-stats",  "--verbose"},
+                       "--frame-stats",  "--verbose",    "--picture-cache",
+                       "/tmp/p",         "--no-picture-cache"},
                       o, error))
         << error;
     EXPECT_EQ(o.framePixels, engine::Size(640, 1136));
@@ -43,6 +44,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_TRUE(o.quitWhenInteractive);
     EXPECT_TRUE(o.frameStats);
     EXPECT_TRUE(o.verbose);
+    EXPECT_EQ(o.pictureCacheDir, "/tmp/p");
+    EXPECT_TRUE(o.noPictureCache);
 
     AppOptions plain;
     ASSERT_TRUE(parse({"--frame", "1080x1920"}, plain, error));

@@ -214,24 +214,34 @@ TEST_F(ApplicationTest, ALevelsBackgroundIsDecodedAheadWhileItsButtonIsPressed) 
     EXPECT_GE(sprite->getBoundingBox().size.width, engine::VisibleRect::size().width);
 }
 
-// Start-up decodes the won popup's sparkles ahead at the width the popup stretches them to: the
-// picture stays cached for the whole run.
-TEST_F(ApplicationTest, TheWonPopupsSparklesAreDecodedAtTheWidthTheyAreShown) {
+// Start-up reads none of the won popup's pictures (it used to decode and keep all of them, the
+// light the largest). Read ahead near a level's end, the sparkles come at the width the popup
+// stretches them to and the light at a quarter of the size it is shown; the popup lets go of
+// them when it closes.
+TEST_F(ApplicationTest, TheWonPopupsPicturesAreReadNearTheEndAndLetGoWhenItCloses) {
     notFirstStart();
     closeStores();
     const engine::Size frame(750, 1334);
     AppDelegate::prepare(frame);
     launch();
     ASSERT_EQ(screen(), "map");
-    engine::RefPtr<engine::Texture2D> sparkles =
-        engine::TextureCache::getInstance()->getTextureForKey(Defines::id.wonRandomStar);
-    ASSERT_TRUE(sparkles);  // start-up's won popup came and went; its pictures are kept
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    for (const std::string& p : WonPopup::pictures())
+        if (p != Defines::id.commonPopup && p != Defines::id.pauseReplayNormal &&
+            p != Defines::id.pauseReplayActive) {
+            EXPECT_FALSE(cache->hasTexture(p) || cache->isPrefetched(p)) << p;
+        }
+
+    WonPopup::prefetchPictures();
+    EXPECT_TRUE(cache->isPrefetched(Defines::id.wonRandomStar));
+    EXPECT_TRUE(cache->isPrefetched(Defines::id.wonLight));
+    engine::RefPtr<WonPopup> popup = WonPopup::create("", "", "");
+    engine::Director::getInstance()->getRunningScene()->addChild(popup);
+    engine::RefPtr<engine::Texture2D> sparkles = cache->getTextureForKey(Defines::id.wonRandomStar);
+    ASSERT_TRUE(sparkles);
     EXPECT_TRUE(sparkles->isShrunk());
     EXPECT_GE(float(sparkles->getPixelsWide()), frame.width);
     EXPECT_LT(float(sparkles->getPixelsWide()), frame.width + 2);
-
-    // The popup still stretches them over the visible width.
-    engine::RefPtr<WonPopup> popup = WonPopup::create("", "", "");
     const engine::Sprite* shown = nullptr;
     for (const auto& child : popup->getChildren())
         if (auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
@@ -239,6 +249,16 @@ TEST_F(ApplicationTest, TheWonPopupsSparklesAreDecodedAtTheWidthTheyAreShown) {
             shown = sprite;
     ASSERT_NE(shown, nullptr);
     EXPECT_NEAR(shown->getBoundingBox().size.width, engine::VisibleRect::size().width, 1);
+    // The light covers what it did with a picture four times as wide: more than the popup.
+    const engine::Sprite* light = popup->getLight();
+    EXPECT_FLOAT_EQ(light->getScaleX(), WonPopup::kLightScale);
+    EXPECT_GT(light->getBoundingBox().size.width, popup->getContentSize().width * 0.5f);
+    EXPECT_LE(float(light->getTexture()->getPixelsWide()),
+              light->getBoundingBox().size.width * engine::Director::getInstance()->getFrameScale() / 2);
+
+    popup->removeFromParent();
+    for (const std::string& p : WonPopup::pictures())
+        EXPECT_FALSE(cache->hasTexture(p)) << p;
 }
 
 // Thirty levels make three pages; swipes past either end do nothing, a short drag slides back, a

@@ -238,7 +238,7 @@ bool wonPopup(const std::string& path) {
     auto put = [&](const char* picture, double x, double y) {
         paintPicture(cr, p, picture, x0 + x, y0 + ph - y);
     };
-    put("won_popup/sprites/won_light.png", 180, 196.5);
+    paintPicture(cr, p, "won_popup/sprites/won_light.png", x0 + 180, y0 + ph - 196.5, 4);  // drawn 4x
     put("common_popup.png", pw / 2, ph / 2);
     put("won_popup/sprites/won_header.png", 169, 277.5);
     put("won_popup/sprites/won_star_1.png", 89.5, 183);

@@ -578,7 +578,8 @@ std::vector<UiPicture> UiPictures::forProfile(const Profile& p) {
            popupButton, kOrange, iconReplay);
     b.add("won_popup/sprites/won_header.png", 190 * k, 48 * k,
           [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, kGreen, "YOU WIN!"); });
-    b.add("won_popup/sprites/won_light.png", 320 * k, 320 * k, sunburst);
+    // A soft glow: a quarter of the pixels across, drawn four times its size.
+    b.add("won_popup/sprites/won_light.png", 80 * k, 80 * k, sunburst);
     for (int i = 1; i <= 3; ++i) {
         const double s = (i == 2 ? 64 : 54) * k;
         b.add("won_popup/sprites/won_star_" + std::to_string(i) + ".png", s, s,
