@@ -1,9 +1,11 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "engine/system/Log.h"
 #include "engine/system/MainThreadQueue.h"
@@ -35,14 +37,59 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return t->stop->load() || t->cancelled->load() ? 1 : 0;  // non-zero aborts the transfer
 }
 
+// libcurl, loaded by the worker on first use rather than linked: with its TLS, Kerberos, LDAP, SSH
+// and RTMP libraries it is a third of what a start would load before main, for the first answer
+// only.
+struct Curl {
+    CURLcode (*global_init)(long flags) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    std::string error;  // why it could not be loaded; empty when it was
+};
+
+Curl& curl() {
+    static Curl c;
+    return c;
+}
+
+template <typename F>
+bool resolve(void* library, const char* name, F& to) {
+    to = reinterpret_cast<F>(dlsym(library, name));
+    return to != nullptr;
+}
+
 }  // namespace
 
 void HttpClient::globalInit() {
     static std::once_flag once;
     std::call_once(once, [] {
-        CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+        Curl& c = curl();
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            c.error = std::string("libcurl cannot be loaded: ") + (why ? why : "unknown");
+            MLOG_ERROR("HttpClient: %s", c.error.c_str());
+            return;
+        }
+        if (!resolve(library, "curl_global_init", c.global_init) ||
+            !resolve(library, "curl_easy_init", c.easy_init) ||
+            !resolve(library, "curl_easy_setopt", c.easy_setopt) ||
+            !resolve(library, "curl_easy_perform", c.easy_perform) ||
+            !resolve(library, "curl_easy_getinfo", c.easy_getinfo) ||
+            !resolve(library, "curl_easy_cleanup", c.easy_cleanup) ||
+            !resolve(library, "curl_easy_strerror", c.easy_strerror)) {
+            c.error = "libcurl lacks a function it should have";
+            c.easy_init = nullptr;
+            MLOG_ERROR("HttpClient: %s", c.error.c_str());
+            return;
+        }
+        CURLcode rc = c.global_init(CURL_GLOBAL_DEFAULT);
         if (rc != CURLE_OK)
-            MLOG_ERROR("HttpClient: curl_global_init failed: %s", curl_easy_strerror(rc));
+            MLOG_ERROR("HttpClient: curl_global_init failed: %s", c.easy_strerror(rc));
     });
 }
 
@@ -54,7 +101,6 @@ HttpClient* HttpClient::getInstance() {
 }
 
 HttpClient::HttpClient() {
-    globalInit();
     MainThreadQueue::getInstance();  // the queue outlives the client
     worker_ = std::thread([this] { run(); });
 }
@@ -79,6 +125,7 @@ void HttpClient::queued() {
 }
 
 void HttpClient::run() {
+    globalInit();  // here, not on the thread that draws
     for (;;) {
         Request request;
         {
@@ -108,9 +155,10 @@ HttpResponse HttpClient::perform(const Request& request) {
     response.tag = request.tag;
     response.url = request.url;
 
-    CURL* curl = curl_easy_init();
+    const Curl& api = ::engine::curl();
+    CURL* curl = api.easy_init ? api.easy_init() : nullptr;
     if (!curl) {
-        response.errorBuffer = "curl_easy_init failed";
+        response.errorBuffer = api.error.empty() ? "curl_easy_init failed" : api.error;
         return response;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -119,29 +167,29 @@ HttpResponse HttpClient::perform(const Request& request) {
     const long connectMs = std::max<long>(1, static_cast<long>(request.connectTimeout.count()));
     const long totalMs = std::max<long>(1, static_cast<long>(request.timeout.count()));
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");  // a server may not point at files
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodySize));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");  // a server may not point at files
+    api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodySize));
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    const CURLcode rc = api.easy_perform(curl);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.statusCode);
     const char* scheme = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
+    api.easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
     const bool isFile = scheme && (std::string(scheme) == "FILE" || std::string(scheme) == "file");
-    curl_easy_cleanup(curl);
+    api.easy_cleanup(curl);
 
     if (rc != CURLE_OK) {
         if (transfer.overCap || rc == CURLE_FILESIZE_EXCEEDED) {
@@ -150,7 +198,7 @@ HttpResponse HttpClient::perform(const Request& request) {
         } else if (errorBuffer[0] != '\0') {
             response.errorBuffer = errorBuffer;
         } else {
-            response.errorBuffer = curl_easy_strerror(rc);
+            response.errorBuffer = api.easy_strerror(rc);
         }
         response.body.clear();
         return response;
