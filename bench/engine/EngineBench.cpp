@@ -8,6 +8,8 @@
 //                          node listener that claimed the touch (another node listens too).
 //   BM_CountingLabel*      a score label whose text changes every frame: the label's own work,
 //                          and the same with the frame handed to the device.
+//   BM_Picture*            one photograph of a phone background's size (1242 x 2208), shown at
+//                          0.6 of its width: decoded and shrunk, or read from the picture cache.
 // Run with SDL_VIDEODRIVER=offscreen; the label of each run names the renderer in use.
 #include <benchmark/benchmark.h>
 
@@ -16,9 +18,13 @@
 #include <string>
 #include <vector>
 
+#include <SDL_image.h>
+
 #include "engine/actions/Actions.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/render/ImagePrefetcher.h"
+#include "engine/render/PictureDiskCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
@@ -265,6 +271,69 @@ BENCHMARK(BM_CountingLabelFrame)
     ->Iterations(2000)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+namespace {
+
+// A PNG of a background's size with detail everywhere (a flat picture would compress to nothing),
+// written once into a folder of its own; the picture cache lives beside it.
+const std::string& benchPictureDir() {
+    static const std::string dir = [] {
+        std::string d = (std::filesystem::temp_directory_path() / "mimbo-engine-bench-pictures/").string();
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d);
+        const int w = 1242, h = 2208;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        auto* px = static_cast<std::uint8_t*>(s->pixels);
+        unsigned seed = 7;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                std::uint8_t* p = px + size_t(y) * size_t(s->pitch) + size_t(x) * 4;
+                p[0] = std::uint8_t(x / 5 + (seed >> 28));
+                p[1] = std::uint8_t(y / 9 + (seed >> 27));
+                p[2] = std::uint8_t((x + y) / 13);
+                p[3] = 255;
+            }
+        IMG_SavePNG(s, (d + "photo.png").c_str());
+        SDL_FreeSurface(s);
+        return d;
+    }();
+    return dir;
+}
+
+Size shownAtSixTenths(const Size& px) {
+    return Size(px.width * 0.6f, px.height * 0.6f);
+}
+
+void loadPicture(benchmark::State& state, bool fromCache) {
+    const std::string dir = benchPictureDir(), file = dir + "photo.png";
+    auto disk = std::make_shared<const PictureDiskCache>(dir + "cache/");
+    if (fromCache) {  // a first start writes the entry
+        ImagePrefetcher first({{"k", file, shownAtSixTenths}}, true, disk);
+        first.take("k");
+    }
+    for (auto _ : state) {
+        ImagePrefetcher p({{"k", file, shownAtSixTenths}}, false, fromCache ? disk : nullptr);
+        std::optional<ImagePrefetcher::Decoded> d = p.take("k");
+        if (!d || !d->ok || d->fromDiskCache != fromCache) {
+            state.SkipWithError("the picture did not load the way asked");
+            return;
+        }
+        benchmark::DoNotOptimize(d->rgba.data());
+    }
+}
+
+void BM_PictureDecodeAndShrink(benchmark::State& state) {
+    loadPicture(state, false);
+}
+BENCHMARK(BM_PictureDecodeAndShrink)->Unit(benchmark::kMillisecond);
+
+void BM_PictureFromDiskCache(benchmark::State& state) {
+    loadPicture(state, true);
+}
+BENCHMARK(BM_PictureFromDiskCache)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
