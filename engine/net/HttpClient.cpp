@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -37,9 +38,8 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return t->stop->load() || t->cancelled->load() ? 1 : 0;  // non-zero aborts the transfer
 }
 
-// libcurl, loaded by the worker on first use rather than linked: with its TLS, Kerberos, LDAP, SSH
-// and RTMP libraries it is a third of what a start would load before main, for the first answer
-// only.
+// libcurl, loaded by the worker when it starts rather than linked: with its TLS, Kerberos, LDAP,
+// SSH and RTMP libraries it is a third of what a start would otherwise load before main.
 struct Curl {
     CURLcode (*global_init)(long flags) = nullptr;
     CURL* (*easy_init)() = nullptr;
@@ -87,6 +87,14 @@ void HttpClient::globalInit() {
             MLOG_ERROR("HttpClient: %s", c.error.c_str());
             return;
         }
+        // The TLS library would register its clean-up at exit while the worker initialises it; a
+        // process ending meanwhile (a short test) ran that clean-up under the worker, which then
+        // waited for ever on a lock it had freed, and so did the join. Without it, the join waits
+        // for the initialisation to end. OpenSSL only (the GnuTLS flavour has no such function).
+        using InitCrypto = int (*)(std::uint64_t options, const void* settings);
+        constexpr std::uint64_t kNoAtExit = 0x00080000;  // OPENSSL_INIT_NO_ATEXIT
+        if (auto initCrypto = reinterpret_cast<InitCrypto>(dlsym(library, "OPENSSL_init_crypto")))
+            initCrypto(kNoAtExit, nullptr);
         CURLcode rc = c.global_init(CURL_GLOBAL_DEFAULT);
         if (rc != CURLE_OK)
             MLOG_ERROR("HttpClient: curl_global_init failed: %s", c.easy_strerror(rc));
