@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/Texture2D.h"
@@ -15,6 +17,51 @@ static_assert(offsetof(Renderer::Vertex, r) == offsetof(SDL_Vertex, color),
 static_assert(offsetof(Renderer::Vertex, u) == offsetof(SDL_Vertex, tex_coord),
               "vertex layout must match SDL_Vertex");
 
+namespace {
+
+// Texture coordinates computed for snapped edges are kept on a grid, so the rounding noise of that
+// computation does not make a frame differ from the last one.
+constexpr float kUvStep = 1.f / 65536;
+// A quad found again in the last frame more than this many quads ahead is taken as a new one
+// (every quad passed over would count as changed).
+constexpr int kMaxSkip = 64;
+// Changed areas are drawn one by one up to this many; more are drawn as one rectangle.
+constexpr size_t kMaxAreas = 8;
+// Two areas are drawn as one when that draws at most this many pixels more.
+constexpr long kMergeSlack = 64 * 64;
+
+// SDL refuses a batch with any texture coordinate outside 0..1: an edge rounded outwards past the
+// picture's border keeps the border's coordinate.
+float onUvGrid(float v) {
+    return std::clamp(std::nearbyint(v / kUvStep) * kUvStep, 0.f, 1.f);
+}
+
+// Rounds a quad's edges a < b (or b < a) to whole pixels, the texture coordinates ta, tb at those
+// edges moving with them. Rounding an edge to the nearest pixel boundary covers the same pixel
+// centres the unrounded edge did, so the quad covers the same pixels.
+void snapEdges(float& a, float& b, float& ta, float& tb) {
+    const float ra = std::nearbyint(a), rb = std::nearbyint(b);
+    if (a != b) {
+        const float k = (tb - ta) / (b - a);
+        const float na = ta + (ra - a) * k, nb = ta + (rb - a) * k;
+        ta = onUvGrid(na);
+        tb = onUvGrid(nb);
+    }
+    a = ra;
+    b = rb;
+}
+
+std::uint64_t hashWords(std::uint64_t h, const std::uint32_t* words, size_t n) {
+    // FNV-1a.
+    for (size_t i = 0; i < n; ++i) {
+        h ^= words[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
     vertices_.reserve(4 * 512);
     indices_.reserve(6 * 512);
@@ -24,14 +71,19 @@ Renderer::~Renderer() {
     Texture2D::releaseDeviceTextures(this);
 }
 
-void Renderer::begin(const Color4B& clear) {
+void Renderer::begin(const Color4B& clear, int outputWidth, int outputHeight) {
     quads_ = 0;
     batches_ = 0;
     vertices_.clear();
     indices_.clear();
     runs_.clear();
+    keys_.clear();
+    boxes_.clear();
     clear_ = clear;
-    unchanged_ = false;
+    if (outputWidth != outputWidth_ || outputHeight != outputHeight_)
+        haveLast_ = false;
+    outputWidth_ = outputWidth;
+    outputHeight_ = outputHeight;
 }
 
 void* Renderer::deviceTexture(Texture2D* texture) {
@@ -54,7 +106,42 @@ void* Renderer::deviceTexture(Texture2D* texture) {
     return t;
 }
 
-void Renderer::addQuad(Texture2D* texture, const Vertex corners[4]) {
+void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
+    Vertex corners[4] = {input[0], input[1], input[2], input[3]};
+    Vertex &bl = corners[0], &br = corners[1], &tr = corners[2], &tl = corners[3];
+    // Upright (u along x, v along y, as sprites, glyphs and bars are): on whole pixels.
+    if (bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x && bl.u == tl.u && br.u == tr.u &&
+        bl.v == br.v && tl.v == tr.v) {
+        snapEdges(bl.x, br.x, bl.u, br.u);
+        snapEdges(bl.y, tl.y, bl.v, tl.v);
+        tl.x = bl.x;
+        tr.x = br.x;
+        br.y = bl.y;
+        tr.y = tl.y;
+        tl.u = bl.u;
+        tr.u = br.u;
+        br.v = bl.v;
+        tr.v = tl.v;
+    }
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vertex& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    // A pixel beyond the corners on every side: what the rasteriser touches stays inside.
+    auto clampPixel = [](float v) { return int(std::clamp(v, -16777216.f, 16777216.f)); };
+    boxes_.push_back(Box{clampPixel(std::floor(x0)) - 1, clampPixel(std::floor(y0)) - 1,
+                         clampPixel(std::ceil(x1)) + 1, clampPixel(std::ceil(y1)) + 1});
+    static_assert(sizeof(Vertex) % sizeof(std::uint32_t) == 0);
+    const std::uint32_t what[3] = {std::uint32_t(texture ? texture->getSerial() : 0),
+                                   std::uint32_t(texture ? texture->getSerial() >> 32 : 0),
+                                   texture ? texture->getRevision() : 0u};
+    std::uint64_t key = hashWords(1469598103934665603ull, what, 3);
+    keys_.push_back(hashWords(key, reinterpret_cast<const std::uint32_t*>(corners),
+                              4 * sizeof(Vertex) / sizeof(std::uint32_t)));
+
     const bool fullAlpha =
         corners[0].a == 0xff && corners[1].a == 0xff && corners[2].a == 0xff && corners[3].a == 0xff;
     // A run shares one blend mode: a fading quad of an opaque picture starts a run of its own.
@@ -72,43 +159,129 @@ void Renderer::addQuad(Texture2D* texture, const Vertex corners[4]) {
     ++quads_;
 }
 
-std::uint64_t Renderer::frameHash() const {
-    // FNV-1a over the frame's words: what a frame shows follows from these alone.
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](std::uint64_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
+bool Renderer::findChanges(std::vector<Box>& areas) {
+    areas.clear();
+    if (!haveLast_ || outputWidth_ <= 0 || outputHeight_ <= 0 || clear_.r != lastClear_.r ||
+        clear_.g != lastClear_.g || clear_.b != lastClear_.b || clear_.a != lastClear_.a)
+        return false;
+    const Box screen{0, 0, outputWidth_, outputHeight_};
+    std::vector<Box> raw;
+    auto changed = [&](const Box& b) {
+        Box c{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, outputWidth_),
+              std::min(b.y1, outputHeight_)};
+        if (c.x0 < c.x1 && c.y0 < c.y1)
+            raw.push_back(c);
     };
-    mix(std::uint64_t(clear_.r) << 24 | std::uint64_t(clear_.g) << 16 | std::uint64_t(clear_.b) << 8 |
-        clear_.a);
-    for (const Batch& b : runs_) {
-        mix(b.texture ? b.texture->getSerial() : 0);
-        mix(b.texture ? b.texture->getRevision() : 0);
-        mix(b.indexCount);
+    // The quads found in the same order in both frames draw the same pixels in the same order;
+    // outside the boxes of all others, both frames show the same.
+    int next = 0;
+    for (size_t j = 0; j < keys_.size(); ++j) {
+        auto it = std::lower_bound(lastSorted_.begin(), lastSorted_.end(), std::make_pair(keys_[j], next));
+        if (it != lastSorted_.end() && it->first == keys_[j] && it->second - next <= kMaxSkip) {
+            for (int k = next; k < it->second; ++k)
+                changed(lastBoxes_[size_t(k)]);
+            next = it->second + 1;
+        } else {
+            changed(boxes_[j]);
+        }
     }
-    static_assert(sizeof(Vertex) % sizeof(std::uint32_t) == 0);
-    const auto* words = reinterpret_cast<const std::uint32_t*>(vertices_.data());
-    const size_t n = vertices_.size() * sizeof(Vertex) / sizeof(std::uint32_t);
-    for (size_t i = 0; i < n; ++i)
-        mix(words[i]);
-    return h;
+    for (size_t k = size_t(next); k < lastBoxes_.size(); ++k)
+        changed(lastBoxes_[k]);
+
+    // Neighbouring areas drawn as one: each costs a pass over the quads that meet it.
+    auto unite = [](const Box& a, const Box& b) {
+        return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    };
+    for (const Box& b : raw) {
+        Box add = b;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < areas.size(); ++i) {
+                Box u = unite(areas[i], add);
+                if (areas[i].meets(add) || u.area() <= areas[i].area() + add.area() + kMergeSlack) {
+                    add = u;
+                    areas.erase(areas.begin() + long(i));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        areas.push_back(add);
+    }
+    if (areas.size() > kMaxAreas) {
+        Box all = areas.front();
+        for (const Box& b : areas)
+            all = unite(all, b);
+        areas.assign(1, all);
+    }
+    long pixels = 0;
+    for (const Box& b : areas)
+        pixels += b.area();
+    // Most of the screen: one whole redraw costs less than clipped passes.
+    return pixels * 10 <= screen.area() * 6;
+}
+
+void Renderer::keepAsLast() {
+    lastKeys_.swap(keys_);
+    lastBoxes_.swap(boxes_);
+    lastSorted_.resize(lastKeys_.size());
+    for (size_t i = 0; i < lastKeys_.size(); ++i)
+        lastSorted_[i] = {lastKeys_[i], int(i)};
+    std::sort(lastSorted_.begin(), lastSorted_.end());
+    lastClear_ = clear_;
+    haveLast_ = true;
 }
 
 void Renderer::end() {
-    std::uint64_t h = frameHash();
-    unchanged_ = haveLast_ && h == lastHash_;
-    lastHash_ = h;
-    haveLast_ = true;
-    if (!unchanged_)
-        submit();
+    const bool comparable = findChanges(areas_);
+    if (comparable && areas_.empty()) {
+        redraw_ = Redraw::Unchanged;
+        redrawnPixels_ = 0;
+    } else if (comparable && partialAllowed_) {
+        redraw_ = Redraw::Partial;
+        redrawnPixels_ = 0;
+        for (const Box& b : areas_) {
+            submit(&b);
+            redrawnPixels_ += b.area();
+        }
+        if (sdl_)
+            SDL_RenderSetClipRect(sdl_, nullptr);
+    } else {
+        redraw_ = Redraw::Full;
+        redrawnPixels_ = long(std::max(outputWidth_, 0)) * long(std::max(outputHeight_, 0));
+        submit(nullptr);
+    }
+    keepAsLast();
 }
 
-void Renderer::submit() {
+void Renderer::submit(const Box* clip) {
     if (!sdl_)
         return;
     SDL_SetRenderDrawColor(sdl_, clear_.r, clear_.g, clear_.b, clear_.a);
-    SDL_RenderClear(sdl_);
+    if (clip) {
+        // The clear colour put back in the area alone (a clear would ignore the clip).
+        const SDL_Rect rect{clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0};
+        SDL_RenderSetClipRect(sdl_, &rect);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(sdl_, &rect);
+    } else {
+        SDL_RenderClear(sdl_);
+    }
     for (const Batch& b : runs_) {
+        const int* indices = indices_.data() + b.firstIndex;
+        int count = int(b.indexCount);
+        if (clip) {
+            // Only the quads that meet the area.
+            clipped_.clear();
+            for (size_t q = b.firstIndex / 6, end = (b.firstIndex + b.indexCount) / 6; q < end; ++q)
+                if (boxes_[q].meets(*clip))
+                    clipped_.insert(clipped_.end(), indices_.begin() + long(q * 6),
+                                    indices_.begin() + long(q * 6 + 6));
+            if (clipped_.empty())
+                continue;
+            indices = clipped_.data();
+            count = int(clipped_.size());
+        }
         auto* tex = static_cast<SDL_Texture*>(deviceTexture(b.texture));
         // Opaque pixels at full opacity cover what is under them: a plain copy, no blending.
         const bool solid = b.fullAlpha && (!b.texture || b.texture->isOpaque());
@@ -118,7 +291,7 @@ void Renderer::submit() {
         else
             SDL_SetRenderDrawBlendMode(sdl_, mode);
         SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
-                           int(vertices_.size()), indices_.data() + b.firstIndex, int(b.indexCount));
+                           int(vertices_.size()), indices, count);
     }
 }
 

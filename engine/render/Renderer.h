@@ -18,9 +18,13 @@ class Texture2D;
 // per run of quads with the same texture. Without an SDL renderer it only collects (benchmarks,
 // tests of the traversal).
 //
-// A frame is submitted at end(). A frame that would put exactly the same quads with the same
-// textures on the same clear colour as the frame before is not submitted at all (frameUnchanged()),
-// so a screen on which nothing moves costs the traversal only, not the rasteriser.
+// A frame is submitted at end(). Quads are placed on whole device pixels (an axis-aligned quad's
+// edges are rounded and its texture coordinates follow, so a move of a fraction of a pixel draws
+// the same pixels and is no change). The frame is compared with the one before, quad by quad:
+// a frame that would put exactly the same quads on the same clear colour is not submitted at all
+// (frameUnchanged()); otherwise, when partial redraws are allowed (the target keeps its pixels
+// from one frame to the next), only the areas that differ are drawn again, clipped, with only the
+// quads that meet them.
 class Renderer {
 public:
     // Layout matches SDL_Vertex: pixel position, colour, texture coordinate.
@@ -35,8 +39,11 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Starts a frame cleared to a colour.
-    void begin(const Color4B& clear);
+    // How the last end() put the frame into the target.
+    enum class Redraw { Unchanged, Partial, Full };
+
+    // Starts a frame cleared to a colour, drawn into a target of the given size in pixels.
+    void begin(const Color4B& clear, int outputWidth = 0, int outputHeight = 0);
     // Corners in order: bottom-left, bottom-right, top-right, top-left. A null texture draws the
     // colour alone.
     void addQuad(Texture2D* texture, const Vertex corners[4]);
@@ -54,18 +61,31 @@ public:
         };
         addQuad(texture, v);
     }
-    // Ends the frame: submits it unless it is the same as the one before.
+    // Ends the frame: submits what changed since the frame before.
     void end();
     // The last end() found the frame unchanged and submitted nothing.
-    bool frameUnchanged() const { return unchanged_; }
-    // The next frame is submitted whatever it holds (the output was lost or must be read back).
+    bool frameUnchanged() const { return redraw_ == Redraw::Unchanged; }
+    Redraw lastRedraw() const { return redraw_; }
+    // Pixels the last end() drew again (the whole target for a full redraw).
+    long lastRedrawnPixels() const { return redrawnPixels_; }
+    // The next frame is drawn whole whatever it holds (the output was lost or must be read back).
     void invalidate() { haveLast_ = false; }
+    // Whether only changed areas may be drawn again: only when the target still holds the last
+    // frame's pixels when the next one starts. Off by default.
+    void setPartialRedraw(bool allowed) { partialAllowed_ = allowed; }
+    bool isPartialRedraw() const { return partialAllowed_; }
 
     SDL_Renderer* sdl() const { return sdl_; }
     size_t getQuadCount() const { return quads_; }
     size_t getBatchCount() const { return batches_; }
 
 private:
+    // A device-pixel rectangle, x0 <= x < x1, y0 <= y < y1.
+    struct Box {
+        int x0, y0, x1, y1;
+        long area() const { return long(x1 - x0) * long(y1 - y0); }
+        bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
     struct Batch {
         Texture2D* texture;
         size_t firstIndex;
@@ -73,8 +93,22 @@ private:
         bool fullAlpha;  // every vertex at full opacity
     };
     void* deviceTexture(Texture2D* texture);
-    std::uint64_t frameHash() const;
-    void submit();
+    // The areas that differ from the last frame; false when the whole frame must be drawn.
+    bool findChanges(std::vector<Box>& areas);
+    void submit(const Box* clip);
+    void keepAsLast();
+
+    // Per quad of this frame: what it draws (texture and vertices) and the pixels it may touch.
+    std::vector<std::uint64_t> keys_;
+    std::vector<Box> boxes_;
+    // The last frame's quads, and its keys sorted with their places (to find a quad again).
+    std::vector<std::uint64_t> lastKeys_;
+    std::vector<Box> lastBoxes_;
+    std::vector<std::pair<std::uint64_t, int>> lastSorted_;
+    Color4B lastClear_;
+    std::vector<Box> areas_;
+    std::vector<int> clipped_;
+    int outputWidth_ = 0, outputHeight_ = 0;
 
     SDL_Renderer* sdl_;  // non-owning
     Color4B clear_;
@@ -83,9 +117,10 @@ private:
     std::vector<Batch> runs_;
     size_t quads_ = 0;
     size_t batches_ = 0;
-    std::uint64_t lastHash_ = 0;
     bool haveLast_ = false;
-    bool unchanged_ = false;
+    bool partialAllowed_ = false;
+    Redraw redraw_ = Redraw::Full;
+    long redrawnPixels_ = 0;
 };
 
 }  // namespace engine

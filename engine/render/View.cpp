@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -160,7 +163,49 @@ bool View::createRenderer(bool allowWindow) {
     }
     SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    renderer_->setPartialRedraw(targetKeepsPixels());
     return true;
+}
+
+bool View::targetKeepsPixels() {
+    // The software renderer draws clipped rectangles its own way, not always to the same pixels.
+    const std::string name = getRendererName();
+    if (name.rfind("opengl", 0) != 0)
+        return false;
+#ifdef __EMSCRIPTEN__
+    // A page's drawing buffer is cleared once shown unless the context was asked to preserve it.
+    // A read-back cannot tell: the buffer is only shown when the frame's code has returned.
+    EmscriptenWebGLContextAttributes attrs;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    return context && emscripten_webgl_get_context_attributes(context, &attrs) == EMSCRIPTEN_RESULT_SUCCESS &&
+           attrs.preserveDrawingBuffer;
+#else
+    // Offscreen, frames stay in the back buffer: nothing is ever presented.
+    if (offscreen_)
+        return true;
+    // A window's back buffer after a present holds what the driver likes: the last frame when it
+    // copies (llvmpipe), an older one or nothing when it swaps. Two marks, each presented and read
+    // back, tell which; one more present with nothing drawn must keep the second.
+    const SDL_Rect mark{0, 0, 1, 1};
+    const std::uint8_t marks[2][3] = {{0x12, 0xe4, 0x5b}, {0xa7, 0x31, 0xc6}};
+    SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_NONE);
+    bool kept = true;
+    for (int round = 0; round < 3 && kept; ++round) {
+        const std::uint8_t* want = marks[std::min(round, 1)];
+        if (round < 2) {
+            SDL_SetRenderDrawColor(sdlRenderer_, want[0], want[1], want[2], 255);
+            SDL_RenderFillRect(sdlRenderer_, &mark);
+        }
+        SDL_RenderPresent(sdlRenderer_);
+        std::uint8_t px[4] = {};
+        kept = SDL_RenderReadPixels(sdlRenderer_, &mark, SDL_PIXELFORMAT_RGBA32, px, 4) == 0 &&
+               px[0] == want[0] && px[1] == want[1] && px[2] == want[2];
+    }
+    SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
+    if (!kept)
+        MLOG("engine: the window does not keep its frame between presents; every frame is drawn whole");
+    return kept;
+#endif
 }
 
 View::~View() {
@@ -212,11 +257,11 @@ Size View::getOutputSize() const {
 
 void View::draw(Scene* scene) {
     Renderer& r = *renderer_;
-    r.begin(clearColor_);
+    int ow = int(frameSize_.width), oh = int(frameSize_.height);
+    if (sdlRenderer_)
+        SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
+    r.begin(clearColor_, ow, oh);
     if (scene) {
-        int ow = int(frameSize_.width), oh = int(frameSize_.height);
-        if (sdlRenderer_)
-            SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
         Director* d = Director::getInstance();
         float s = float(ow) / d->getDesignResolutionSize().width;
         Vec2 origin = d->getVisibleOrigin();

@@ -95,6 +95,9 @@ public:
 private:
     View() = default;
     bool createRenderer(bool allowAccelerated);
+    // Whether the target still holds a frame's pixels when the next frame starts, so that only
+    // what changed need be drawn again.
+    bool targetKeepsPixels();
     // Ends every touch still down as cancelled.
     void cancelTouches();
     struct InputEvent {
