@@ -36,16 +36,17 @@ float onUvGrid(float v) {
     return std::clamp(std::nearbyint(v / kUvStep) * kUvStep, 0.f, 1.f);
 }
 
-// Rounds a quad's edges a < b (or b < a) to whole pixels, the texture coordinates ta, tb at those
-// edges moving with them. Rounding an edge to the nearest pixel boundary covers the same pixel
-// centres the unrounded edge did, so the quad covers the same pixels.
+// Rounds a quad's edges a and b to whole pixels, and the place where its texture coordinate t is
+// 0 too, so the picture keeps its scale and lands on whole pixels: a move or a crop by a fraction
+// of a pixel draws the same pixels. Rounding an edge to the nearest pixel boundary covers the
+// same pixel centres the unrounded edge did.
 void snapEdges(float& a, float& b, float& ta, float& tb) {
     const float ra = std::nearbyint(a), rb = std::nearbyint(b);
-    if (a != b) {
-        const float k = (tb - ta) / (b - a);
-        const float na = ta + (ra - a) * k, nb = ta + (rb - a) * k;
-        ta = onUvGrid(na);
-        tb = onUvGrid(nb);
+    if (a != b && ta != tb) {
+        const float perPixel = (tb - ta) / (b - a);
+        const float origin = std::nearbyint(a - ta / perPixel);
+        ta = onUvGrid((ra - origin) * perPixel);
+        tb = onUvGrid((rb - origin) * perPixel);
     }
     a = ra;
     b = rb;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -42,6 +43,10 @@ TEST(IdleFrameTest, AFrameLikeTheLastOneIsNotDrawnAgain) {
     EXPECT_FALSE(r.frameUnchanged());
     view->render(scene);
     EXPECT_TRUE(r.frameUnchanged());
+    // A move of a fifth of a pixel puts the picture's edges on the same pixels.
+    sprite->setPosition(51.1f, 50.05f);
+    view->render(scene);
+    EXPECT_TRUE(r.frameUnchanged());
 
     std::uint8_t dark[16 * 4] = {};
     ASSERT_TRUE(sprite->getTexture()->updateRegion(0, 0, 4, 4, dark));
@@ -62,6 +67,83 @@ TEST(IdleFrameTest, AFrameLikeTheLastOneIsNotDrawnAgain) {
     view->render(scene);
     ASSERT_TRUE(view->readPixels(px, w, h));
     EXPECT_NEAR(px[(size_t(100) * size_t(w) + 102) * 4], 10, 1);
+    d->shutdown();
+}
+
+// Frames drawn area by area into what the target kept show exactly what frames drawn whole show,
+// whatever changes between them: moves, turns, fades, a bar growing by fractions of a pixel, a
+// picture's pixels, the drawing order, quads coming and going.
+TEST(IdleFrameTest, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
+    Director* d = Director::getInstance();
+    d->setView(View::createOffscreen(Size(300, 200)));
+    d->setDesignResolutionSize(150, 100);
+    d->setContentScaleFactor(2);
+    View* view = d->getView();
+    Renderer& r = view->getRenderer();
+    if (!r.isPartialRedraw())
+        GTEST_SKIP() << "the " << view->getRendererName() << " renderer draws every frame whole";
+    auto picture = [](int w, int h, std::uint32_t seed) {
+        std::vector<std::uint8_t> px(size_t(w) * size_t(h) * 4);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = std::uint8_t((i * 37 + seed * 101) ^ (i >> 5));
+        for (size_t i = 3; i < px.size(); i += 4)
+            px[i] = std::uint8_t(px[i] | 0x80);
+        return Texture2D::createWithPixels(w, h, std::move(px));
+    };
+    view->setClearColor(Color4B(20, 40, 60, 255));
+    auto scene = Scene::create();
+    auto back = Sprite::createWithTexture(picture(150, 100, 1));
+    back->setPosition(75, 50);
+    scene->addChild(back, -1);
+    auto mover = Sprite::createWithTexture(picture(16, 12, 2));
+    auto turner = Sprite::createWithTexture(picture(20, 20, 3));
+    turner->setPosition(100, 60);
+    auto fader = Sprite::createWithTexture(picture(30, 10, 4));
+    fader->setPosition(40, 80);
+    auto bar = Sprite::createWithTexture(picture(100, 6, 5));
+    bar->setAnchorPoint(Vec2(0, 0.5f));
+    bar->setPosition(10, 10);
+    for (Node* n : {mover.get(), turner.get(), fader.get(), bar.get()})
+        scene->addChild(RefPtr<Node>(n));
+
+    const std::function<void(int)> changes[] = {
+        [&](int i) { mover->setPosition(20 + 1.7f * float(i), 30 + 0.3f * float(i)); },
+        [&](int i) { turner->setRotation(7.5f * float(i)); },
+        [&](int i) { fader->setOpacity(std::uint8_t(255 - 12 * i)); },
+        [&](int i) { bar->setScaleX(0.2f + 0.0013f * float(i)); },
+        [&](int i) {
+            std::vector<std::uint8_t> px(4 * 4 * 4, std::uint8_t(40 * i));
+            turner->getTexture()->updateRegion(2, 2, 4, 4, px.data());
+        },
+        [&](int i) { scene->reorderChild(i % 2 ? mover.get() : fader.get(), 5 + i); },
+        [&](int i) {
+            if (i % 2)
+                mover->removeFromParentAndCleanup(false);
+            else if (!mover->getParent())
+                scene->addChild(mover);
+        },
+    };
+    int partial = 0;
+    std::vector<std::uint8_t> drawn, whole;
+    int w = 0, h = 0;
+    for (size_t c = 0; c < std::size(changes); ++c) {
+        for (int i = 0; i < 12; ++i) {
+            SCOPED_TRACE(testing::Message() << "change " << c << ", frame " << i);
+            changes[c](i);
+            view->render(scene);
+            partial += r.lastRedraw() == Renderer::Redraw::Partial;
+            ASSERT_TRUE(view->readPixels(drawn, w, h));
+            r.invalidate();
+            view->render(scene);
+            ASSERT_TRUE(view->readPixels(whole, w, h));
+            size_t differ = 0;
+            for (size_t p = 0; p < drawn.size(); ++p)
+                differ += drawn[p] != whole[p];
+            ASSERT_EQ(differ, 0u);
+        }
+    }
+    // Most frames changed a small part of the screen only.
+    EXPECT_GT(partial, 60);
     d->shutdown();
 }
 
