@@ -80,6 +80,7 @@ void Renderer::begin(const Color4B& clear, int outputWidth, int outputHeight) {
     runs_.clear();
     keys_.clear();
     boxes_.clear();
+    covers_.clear();
     clear_ = clear;
     if (outputWidth != outputWidth_ || outputHeight != outputHeight_)
         haveLast_ = false;
@@ -110,9 +111,12 @@ void* Renderer::deviceTexture(Texture2D* texture) {
 void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     Vertex corners[4] = {input[0], input[1], input[2], input[3]};
     Vertex &bl = corners[0], &br = corners[1], &tr = corners[2], &tl = corners[3];
+    const bool fullAlpha =
+        corners[0].a == 0xff && corners[1].a == 0xff && corners[2].a == 0xff && corners[3].a == 0xff;
     // Upright (u along x, v along y, as sprites, glyphs and bars are): on whole pixels.
-    if (bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x && bl.u == tl.u && br.u == tr.u &&
-        bl.v == br.v && tl.v == tr.v) {
+    const bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x && bl.u == tl.u &&
+                         br.u == tr.u && bl.v == br.v && tl.v == tr.v;
+    if (upright) {
         snapEdges(bl.x, br.x, bl.u, br.u);
         snapEdges(bl.y, tl.y, bl.v, tl.v);
         tl.x = bl.x;
@@ -135,6 +139,11 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     auto clampPixel = [](float v) { return int(std::clamp(v, -16777216.f, 16777216.f)); };
     boxes_.push_back(Box{clampPixel(std::floor(x0)) - 1, clampPixel(std::floor(y0)) - 1,
                          clampPixel(std::ceil(x1)) + 1, clampPixel(std::ceil(y1)) + 1});
+    // An upright quad of opaque pixels hides everything under it, whole pixels from edge to edge.
+    if (upright && fullAlpha && (!texture || texture->isOpaque()))
+        covers_.push_back(Box{int(x0), int(y0), int(x1), int(y1)});
+    else
+        covers_.push_back(Box{0, 0, 0, 0});
     static_assert(sizeof(Vertex) % sizeof(std::uint32_t) == 0);
     const std::uint32_t what[3] = {std::uint32_t(texture ? texture->getSerial() : 0),
                                    std::uint32_t(texture ? texture->getSerial() >> 32 : 0),
@@ -142,9 +151,6 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     std::uint64_t key = hashWords(1469598103934665603ull, what, 3);
     keys_.push_back(hashWords(key, reinterpret_cast<const std::uint32_t*>(corners),
                               4 * sizeof(Vertex) / sizeof(std::uint32_t)));
-
-    const bool fullAlpha =
-        corners[0].a == 0xff && corners[1].a == 0xff && corners[2].a == 0xff && corners[3].a == 0xff;
     // A run shares one blend mode: a fading quad of an opaque picture starts a run of its own.
     if (runs_.empty() || runs_.back().texture != texture ||
         (runs_.back().fullAlpha != fullAlpha && texture && texture->isOpaque())) {
@@ -165,8 +171,11 @@ bool Renderer::findChanges(std::vector<Box>& areas) {
     if (!haveLast_ || outputWidth_ <= 0 || outputHeight_ <= 0 || clear_.r != lastClear_.r ||
         clear_.g != lastClear_.g || clear_.b != lastClear_.b || clear_.a != lastClear_.a)
         return false;
+    if (keys_ == lastKeys_)
+        return true;  // the usual frame: nothing moved
     const Box screen{0, 0, outputWidth_, outputHeight_};
-    std::vector<Box> raw;
+    std::vector<Box>& raw = raw_;
+    raw.clear();
     auto changed = [&](const Box& b) {
         Box c{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, outputWidth_),
               std::min(b.y1, outputHeight_)};
@@ -223,14 +232,18 @@ bool Renderer::findChanges(std::vector<Box>& areas) {
 }
 
 void Renderer::keepAsLast() {
+    const bool same = haveLast_ && keys_ == lastKeys_;
     lastKeys_.swap(keys_);
     lastBoxes_.swap(boxes_);
+    lastClear_ = clear_;
+    haveLast_ = true;
+    if (same)
+        return;  // the same keys in the same places
+
     lastSorted_.resize(lastKeys_.size());
     for (size_t i = 0; i < lastKeys_.size(); ++i)
         lastSorted_[i] = {lastKeys_[i], int(i)};
     std::sort(lastSorted_.begin(), lastSorted_.end());
-    lastClear_ = clear_;
-    haveLast_ = true;
 }
 
 void Renderer::end() {
@@ -258,24 +271,41 @@ void Renderer::end() {
 void Renderer::submit(const Box* clip) {
     if (!sdl_)
         return;
+    // What lies under the last quad that hides the whole area is never seen: drawn from there on.
+    const Box area = clip ? *clip : Box{0, 0, outputWidth_, outputHeight_};
+    size_t first = 0;
+    bool hidden = false;
+    for (size_t q = covers_.size(); q-- > 0 && area.area() > 0;) {
+        const Box& c = covers_[q];
+        if (c.x0 <= area.x0 && c.y0 <= area.y0 && c.x1 >= area.x1 && c.y1 >= area.y1) {
+            first = q;
+            hidden = true;
+            break;
+        }
+    }
     SDL_SetRenderDrawColor(sdl_, clear_.r, clear_.g, clear_.b, clear_.a);
     if (clip) {
-        // The clear colour put back in the area alone (a clear would ignore the clip).
         const SDL_Rect rect{clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0};
         SDL_RenderSetClipRect(sdl_, &rect);
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(sdl_, &rect);
-    } else {
+        // The clear colour put back in the area alone (a clear would ignore the clip).
+        if (!hidden) {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(sdl_, &rect);
+        }
+    } else if (!hidden) {
         SDL_RenderClear(sdl_);
     }
     for (const Batch& b : runs_) {
         const int* indices = indices_.data() + b.firstIndex;
         int count = int(b.indexCount);
-        if (clip) {
-            // Only the quads that meet the area.
+        const size_t q0 = b.firstIndex / 6, q1 = (b.firstIndex + b.indexCount) / 6;
+        if (q1 <= first)
+            continue;
+        if (clip || q0 < first) {
+            // Only the quads that meet the area and are not hidden.
             clipped_.clear();
-            for (size_t q = b.firstIndex / 6, end = (b.firstIndex + b.indexCount) / 6; q < end; ++q)
-                if (boxes_[q].meets(*clip))
+            for (size_t q = std::max(q0, first); q < q1; ++q)
+                if (!clip || boxes_[q].meets(*clip))
                     clipped_.insert(clipped_.end(), indices_.begin() + long(q * 6),
                                     indices_.begin() + long(q * 6 + 6));
             if (clipped_.empty())

@@ -101,12 +101,13 @@ private:
     // Per quad of this frame: what it draws (texture and vertices) and the pixels it may touch.
     std::vector<std::uint64_t> keys_;
     std::vector<Box> boxes_;
+    std::vector<Box> covers_;  // pixels a quad hides wholly (empty when it hides none)
     // The last frame's quads, and its keys sorted with their places (to find a quad again).
     std::vector<std::uint64_t> lastKeys_;
     std::vector<Box> lastBoxes_;
     std::vector<std::pair<std::uint64_t, int>> lastSorted_;
     Color4B lastClear_;
-    std::vector<Box> areas_;
+    std::vector<Box> areas_, raw_;
     std::vector<int> clipped_;
     int outputWidth_ = 0, outputHeight_ = 0;
 

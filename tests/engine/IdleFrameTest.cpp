@@ -72,7 +72,8 @@ TEST(IdleFrameTest, AFrameLikeTheLastOneIsNotDrawnAgain) {
 
 // Frames drawn area by area into what the target kept show exactly what frames drawn whole show,
 // whatever changes between them: moves, turns, fades, a bar growing by fractions of a pixel, a
-// picture's pixels, the drawing order, quads coming and going.
+// picture's pixels, the drawing order, quads coming and going, an opaque picture that hides what
+// is under it moving and uncovering the clear colour.
 TEST(IdleFrameTest, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     Director* d = Director::getInstance();
     d->setView(View::createOffscreen(Size(300, 200)));
@@ -87,7 +88,7 @@ TEST(IdleFrameTest, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
         for (size_t i = 0; i < px.size(); ++i)
             px[i] = std::uint8_t((i * 37 + seed * 101) ^ (i >> 5));
         for (size_t i = 3; i < px.size(); i += 4)
-            px[i] = std::uint8_t(px[i] | 0x80);
+            px[i] = seed == 1 ? 255 : std::uint8_t(px[i] | 0x80);  // the first one opaque
         return Texture2D::createWithPixels(w, h, std::move(px));
     };
     view->setClearColor(Color4B(20, 40, 60, 255));
@@ -122,6 +123,7 @@ TEST(IdleFrameTest, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
             else if (!mover->getParent())
                 scene->addChild(mover);
         },
+        [&](int i) { back->setPosition(75 + float(i % 4) * 1.5f, 50 - float(i % 3)); },
     };
     int partial = 0;
     std::vector<std::uint8_t> drawn, whole;

@@ -52,8 +52,8 @@ protected:
         for (size_t p = 0; p < drawn.size(); ++p)
             if (drawn[p] != whole[p] && differ++ == 0)
                 first = p / 4;
-        ASSERT_EQ(differ, 0u) << "frame " << frames_ << " on " << RunningScreen::currentName() << ", first at ("
-                              << first % size_t(w) << ", " << first / size_t(w) << ")";
+        ASSERT_EQ(differ, 0u) << "frame " << frames_ << " on " << RunningScreen::currentName()
+                              << ", first at (" << first % size_t(w) << ", " << first / size_t(w) << ")";
     }
 
     int frames_ = 0, whole_ = 0;  // frames, and those drawn whole
