@@ -23,6 +23,8 @@ struct AppOptions {
     double seconds = -1;  // stop after this much time; -1: no limit
     std::string screenshot;
     int autoplay = 0;                  // levels to play by taps, then quit; 0: a player plays
+    double autoplayWait = 0;           // seconds each new board is left untouched by the autoplay
+    bool redrawWhole = false;          // every frame drawn whole (timing whole frames)
     std::string screenshotsDir;        // a PNG of each screen and popup reached goes here
     bool quitWhenInteractive = false;  // quit once the lobby or the map has been drawn (start-up timing)
     bool frameStats = false;           // print the frame count and the longest frame when quitting

@@ -21,8 +21,8 @@ using namespace engine;
 
 namespace app {
 
-AutoPlayer::AutoPlayer(int levels, std::FILE* out, float settle)
-    : levels_(levels), out_(out), settle_(std::max(settle, kSettleTime)) {}
+AutoPlayer::AutoPlayer(int levels, std::FILE* out, float settle, float boardWait)
+    : levels_(levels), out_(out), settle_(std::max(settle, kSettleTime)), boardWait_(boardWait) {}
 
 void AutoPlayer::tap(const Vec2& point) {
     Director* d = Director::getInstance();
@@ -141,6 +141,18 @@ void AutoPlayer::onGame() {
         return;
     }
     if (popup || GameManager::getInstance()->getState() != GameState::PLAYING)
+        return;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (announcedScene_.get() != scene) {
+        announcedScene_ = RefPtr<Scene>(scene);
+        MapPoint* selected = MapManager::getInstance()->getSelected();
+        if (out_) {
+            std::fprintf(out_, "autoplay: the board of level %d is up\n",
+                         selected ? selected->getIndex() : 0);
+            std::fflush(out_);
+        }
+    }
+    if (screen_ == "game" && screenAge_ < boardWait_)
         return;
     if (secondPending_) {
         secondPending_ = false;

@@ -34,8 +34,9 @@ public:
     // Taps on the map's selected level that may go without a game starting before it gives up.
     static constexpr int kMaxRefusedTaps = 3;
 
-    // settle: game seconds a screen shows before its button is pressed (at least kSettleTime).
-    AutoPlayer(int levels, std::FILE* out, float settle = kSettleTime);
+    // settle: game seconds a screen shows before its button is pressed (at least kSettleTime);
+    // boardWait: game seconds a new board is left untouched (a line says when it appears).
+    AutoPlayer(int levels, std::FILE* out, float settle = kSettleTime, float boardWait = 0);
     // One step after each frame; dt is the frame's game time.
     void afterFrame(float dt);
     bool isDone() const { return int(results_.size()) >= levels_; }
@@ -56,6 +57,8 @@ private:
     int levels_;
     std::FILE* out_;
     float settle_;
+    float boardWait_;
+    engine::RefPtr<engine::Scene> announcedScene_;  // the game scene whose board was announced
     std::vector<Result> results_;
     float wait_ = 0;       // game time left before the next action
     std::string screen_;   // the screen (and popup) seen last frame

@@ -130,6 +130,15 @@ bool CommandLine::parse(int argc, const char* const* argv, AppOptions& o, std::s
                 return false;
             }
             o.autoplay = int(n);
+        } else if (arg == "--autoplay-wait") {
+            if (!next(v))
+                return false;
+            if (!parseDouble(v, o.autoplayWait) || o.autoplayWait < 0 || o.autoplayWait > 3600) {
+                error = "--autoplay-wait wants a number of seconds from 0 to 3600";
+                return false;
+            }
+        } else if (arg == "--redraw-whole") {
+            o.redrawWhole = true;
         } else if (arg == "--quit-when-interactive") {
             if (!flag(o.quitWhenInteractive))
                 return false;
@@ -170,8 +179,11 @@ std::string CommandLine::usage() {
            "  --screenshots DIR     write a PNG of each screen and popup reached, named by screen\n"
            "  --autoplay N          play N levels by tapping as a player would, print one line per\n"
            "                        level, then quit\n"
+           "  --autoplay-wait S     with --autoplay, leave each new board untouched for S seconds\n"
+           "  --redraw-whole        draw every frame whole, changed or not (to time whole frames)\n"
            "  --quit-when-interactive  quit once the lobby or the level map is on screen, saying when\n"
-           "  --frame-stats         print the number of frames and the longest one when quitting\n"
+           "  --frame-stats         print the number of frames, the longest one and the median frame\n"
+           "                        in a level when quitting\n"
            "  --verbose             also show the informational log lines (as MIMBO_LOG_LEVEL=info)\n"
            "  --help                this text\n";
 }

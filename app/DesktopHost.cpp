@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "app/AutoPlayer.h"
@@ -21,6 +22,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/PictureDiskCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
@@ -158,7 +160,8 @@ int DesktopHost::start() {
         // With screenshots, each screen stays long enough to be taken before it is left.
         autoPlayer_ = std::make_unique<AutoPlayer>(
             options_.autoplay, stdout,
-            options_.screenshotsDir.empty() ? 0 : ScreenRecorder::kSettleTime + 0.3f);
+            options_.screenshotsDir.empty() ? 0 : ScreenRecorder::kSettleTime + 0.3f,
+            float(options_.autoplayWait));
     if (!options_.screenshotsDir.empty())
         recorder_ = std::make_unique<ScreenRecorder>(options_.screenshotsDir);
     return 0;
@@ -256,7 +259,8 @@ void DesktopHost::loop() {
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
     double worstFrameMs = 0, worstPlayingMs = 0;
-    bool interactive = false;  // the lobby or the map has been shown
+    std::vector<double> levelFrameMs;  // frames on a board with nothing over it
+    bool interactive = false;          // the lobby or the map has been shown
     while (!d->isEnding()) {
         double dt = interval;
         if (!options_.headless) {
@@ -265,9 +269,13 @@ void DesktopHost::loop() {
             dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
             last = now;
         }
+        if (options_.redrawWhole && d->getView())
+            d->getView()->getRenderer().invalidate();
         Clock::time_point frameStart = Clock::now();
         d->mainLoop(float(dt));
         double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
+        if (options_.frameStats && RunningScreen::currentName() == "game")
+            levelFrameMs.push_back(frameMs);
         if (frames > 0)  // the first frame includes the launch's own work
             worstFrameMs = std::max(worstFrameMs, frameMs);
         if (interactive)
@@ -307,6 +315,12 @@ void DesktopHost::loop() {
     if (options_.frameStats) {
         std::printf("mimbo: %ld frames, the longest %.1f ms, %.1f ms once the first screen was up\n", frames,
                     worstFrameMs, worstPlayingMs);
+        if (!levelFrameMs.empty()) {
+            std::nth_element(levelFrameMs.begin(), levelFrameMs.begin() + long(levelFrameMs.size() / 2),
+                             levelFrameMs.end());
+            std::printf("mimbo: median frame in a level %.2f ms over %zu frames\n",
+                        levelFrameMs[levelFrameMs.size() / 2], levelFrameMs.size());
+        }
         std::fflush(stdout);
     }
 }

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -19,6 +21,7 @@
 
 #include "engine/system/FileUtils.h"
 #include "engine/system/UserDefault.h"
+#include "services/User.h"
 #include "storage/MapManager.h"
 #include "tests/http/TestHttpServer.h"
 
@@ -35,10 +38,13 @@ struct Child {
     int out = -1;
 };
 
-Child start(const std::vector<std::string>& args) {
-    // The runs share a picture cache of their own (the first fills it), never the user's.
-    std::vector<std::string> all = {MIMBO_PROGRAM, "--picture-cache",
-                                    "/tmp/mimbo-app-bench-" + std::to_string(getpid()) + "-pictures/"};
+Child start(const std::vector<std::string>& args, const char* program = MIMBO_PROGRAM) {
+    std::vector<std::string> all = {program};
+    // The game's runs share a picture cache of their own (the first fills it), never the user's.
+    if (std::string(program) == MIMBO_PROGRAM) {
+        all.push_back("--picture-cache");
+        all.push_back("/tmp/mimbo-app-bench-" + std::to_string(getpid()) + "-pictures/");
+    }
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
@@ -118,7 +124,9 @@ double cpuSeconds(pid_t pid) {
 }
 
 // A writable folder of a player past the first start, with levels 1..opened and one selected.
-std::string playerFolder(const std::string& name, int opened, int selected) {
+// A player without hints sees no hint shown by itself on a new board (a hand moving between the
+// pair), so nothing but the clock moves there.
+std::string playerFolder(const std::string& name, int opened, int selected, bool hints = true) {
     std::string dir = "/tmp/mimbo-app-bench-" + std::to_string(getpid()) + "-" + name + "/";
     std::filesystem::remove_all(dir);
     engine::FileUtils::createDirectories(dir);
@@ -130,6 +138,8 @@ std::string playerFolder(const std::string& name, int opened, int selected) {
         maps->newPoint(std::make_unique<MapPoint>(n, 0, 0, 1));
     maps->setSelected(maps->at(selected));
     engine::UserDefault::getInstance()->setBoolForKey("first-login", false);
+    if (!hints)
+        User::getInstance()->saveHints(0);
     engine::UserDefault::getInstance()->flush();
     MapManager::resetForTests();
     engine::UserDefault::resetForTests();
@@ -141,115 +151,252 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Rounds of each figure, the game and the floor taken turn about (MIMBO_BENCH_ROUNDS, default 3).
+int rounds() {
+    const char* r = std::getenv("MIMBO_BENCH_ROUNDS");
+    return r && std::atoi(r) > 0 ? std::atoi(r) : 3;
+}
+
+// The game's and the floor's medians of a figure and their ratio.
+void report(benchmark::State& state, const std::string& unit, const std::vector<double>& game,
+            const std::vector<double>& floor, double budgetRatio) {
+    const double g = median(game), f = median(floor);
+    state.counters["game_" + unit] = g;
+    state.counters["floor_" + unit] = f;
+    state.counters["ratio"] = f > 0 ? g / f : 0;
+    if (budgetRatio > 0)
+        state.counters["budget_ratio"] = budgetRatio;
+}
+
+Child startFloor(const std::vector<std::string>& args) {
+    return start(args, MIMBO_FLOOR);
+}
+
+// Wall time from spawning to a line of the child's output; negative when the line never came.
+double msUntil(const Child& c, Clock::time_point t0, const std::regex& line) {
+    if (readUntil(c, line).empty())
+        return -1;
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// After a child has settled: its anonymous memory (MB), then its CPU (% of a core) over seconds.
+std::pair<double, double> settledMemoryAndCpu(pid_t pid, double settle, double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    const double anon = double(memoryKb(pid).first) / 1024;
+    const double before = cpuSeconds(pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return {anon, (cpuSeconds(pid) - before) / seconds * 100};
+}
+
+constexpr double kSettleSeconds = 3, kIdleSeconds = 10;
+
 // Launch to the first interactive screen (the map on a second start, no content server) in a
-// window: wall time from spawning the program to its "interactive" line, median of 10.
+// window, against the floor's launch to its first present: wall time from spawning to the line
+// that says so, medians of 5 a round.
 void BM_StartToInteractiveMap(benchmark::State& state) {
     std::string dir = playerFolder("start", 3, 2);
-    std::vector<double> wall, own;
+    std::vector<double> game, floor;
     for (auto _ : state) {
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 5 * rounds(); ++i) {
             Clock::time_point t0 = Clock::now();
+            Child f = startFloor({});
+            floor.push_back(msUntil(f, t0, std::regex("floor: presented")));
+            finish(f);
+            t0 = Clock::now();
             Child c = start({"--writable-dir", dir, "--quit-when-interactive"});
-            std::string line = readUntil(c, std::regex("interactive \\(map\\) ([0-9]+) ms"));
-            double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            game.push_back(msUntil(c, t0, std::regex("interactive \\(map\\)")));
             finish(c);
-            std::smatch m;
-            if (!std::regex_search(line, m, std::regex("([0-9]+) ms"))) {
-                state.SkipWithError("the map never showed");
+            if (game.back() < 0 || floor.back() < 0) {
+                state.SkipWithError("the map or the floor's window never showed");
                 return;
             }
-            wall.push_back(ms);
-            own.push_back(std::stod(m[1]));
         }
     }
-    state.counters["wall_ms_median"] = median(wall);
-    state.counters["since_exec_ms_median"] = median(own);
-    state.counters["budget_ms"] = 150;
+    report(state, "ms", game, floor, 1.3);
 }
 BENCHMARK(BM_StartToInteractiveMap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// On the level map with nothing touched (after settling), against the floor kept open: anonymous
+// memory, then CPU over 10 s, the rate button's wiggle (one second in three) included.
+void BM_IdleOnTheMap(benchmark::State& state) {
+    std::string dir = playerFolder("idle", 3, 2);
+    std::vector<double> gameMb, floorMb, gameCpu, floorCpu;
+    for (auto _ : state) {
+        for (int i = 0; i < rounds(); ++i) {
+            Child f = startFloor({"--idle"});
+            readUntil(f, std::regex("floor: presented"));
+            auto [fm, fc] = settledMemoryAndCpu(f.pid, kSettleSeconds, kIdleSeconds);
+            finish(f);
+            Child c = start({"--writable-dir", dir});
+            auto [gm, gc] = settledMemoryAndCpu(c.pid, kSettleSeconds, kIdleSeconds);
+            finish(c);
+            floorMb.push_back(fm);
+            gameMb.push_back(gm);
+            floorCpu.push_back(fc);
+            gameCpu.push_back(gc);
+        }
+    }
+    report(state, "anonymous_MB", gameMb, floorMb, 1.3);
+    state.counters["game_cpu_percent"] = median(gameCpu);
+    state.counters["floor_cpu_percent"] = median(floorCpu);
+    state.counters["budget_cpu_percent"] = 2;
+}
+BENCHMARK(BM_IdleOnTheMap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// In the largest level with nothing touched, only the clock running: CPU over 10 s, against the
+// floor kept open.
+void BM_IdleInALevel(benchmark::State& state) {
+    std::string dir = playerFolder("level", kLargestLevel, kLargestLevel, false);
+    std::vector<double> game, floor;
+    for (auto _ : state) {
+        for (int i = 0; i < rounds(); ++i) {
+            Child f = startFloor({"--idle"});
+            readUntil(f, std::regex("floor: presented"));
+            floor.push_back(settledMemoryAndCpu(f.pid, kSettleSeconds, kIdleSeconds).second);
+            finish(f);
+            Child c = start({"--writable-dir", dir, "--autoplay", "1", "--autoplay-wait", "60"});
+            if (readUntil(c, std::regex("the board of level")).empty()) {
+                state.SkipWithError("the level never showed");
+                return;
+            }
+            game.push_back(settledMemoryAndCpu(c.pid, 2, kIdleSeconds).second);
+            finish(c);
+        }
+    }
+    report(state, "cpu_percent", game, floor, 0);
+    state.counters["budget_cpu_percent"] = 5;
+}
+BENCHMARK(BM_IdleInALevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frame of the largest level drawn whole and presented (every frame redrawn, nothing touched),
+// against the floor's full frame (a full-window picture, 130 tiles, a present): medians of the
+// frames' wall times, both at 60 frames a second.
+void BM_WholeFrameInALevel(benchmark::State& state) {
+    std::string dir = playerFolder("frame", kLargestLevel, kLargestLevel, false);
+    std::vector<double> game, floor;
+    for (auto _ : state) {
+        for (int i = 0; i < rounds(); ++i) {
+            Child f = startFloor({"--frames", "300"});
+            std::string fl = readUntil(f, std::regex("floor: [0-9]+ frames"));
+            finish(f);
+            Child c = start({"--writable-dir", dir, "--autoplay", "1", "--autoplay-wait", "60",
+                             "--redraw-whole", "--frame-stats", "--seconds", "8"});
+            std::string gl = readUntil(c, std::regex("median frame in a level"));
+            finish(c);
+            std::smatch fm, gm;
+            if (!std::regex_search(fl, fm, std::regex("median ([0-9.]+) ms")) ||
+                !std::regex_search(gl, gm, std::regex("level ([0-9.]+) ms"))) {
+                state.SkipWithError("no frame times");
+                return;
+            }
+            floor.push_back(std::stod(fm[1]));
+            game.push_back(std::stod(gm[1]));
+        }
+    }
+    report(state, "ms", game, floor, 1.2);
+}
+BENCHMARK(BM_WholeFrameInALevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The program's own (anonymous) memory at its peak over an autoplay of the largest level in a
-// window, resident memory beside it; sampled every 20 ms.
+// window, resident memory beside it, sampled every 20 ms; against the floor kept open.
 void BM_MemoryOverTheLargestLevel(benchmark::State& state) {
     std::string dir = playerFolder("memory", kLargestLevel, kLargestLevel);
-    long peakAnon = 0, peakRss = 0;
+    std::vector<double> game, floor, resident;
     for (auto _ : state) {
-        Child c = start({"--writable-dir", dir, "--autoplay", "1"});
-        std::thread reader([&c] { readUntil(c, std::regex("autoplay: level")); });
-        while (true) {
-            auto [anon, rss] = memoryKb(c.pid);
-            if (anon == 0 && rss == 0)
-                break;
-            peakAnon = std::max(peakAnon, anon);
-            peakRss = std::max(peakRss, rss);
-            int status = 0;
-            if (waitpid(c.pid, &status, WNOHANG) == c.pid) {
-                c.pid = -1;
-                break;
+        for (int i = 0; i < rounds(); ++i) {
+            Child f = startFloor({"--idle"});
+            readUntil(f, std::regex("floor: presented"));
+            floor.push_back(settledMemoryAndCpu(f.pid, 1, 0).first);
+            finish(f);
+            long peakAnon = 0, peakRss = 0;
+            Child c = start({"--writable-dir", dir, "--autoplay", "1"});
+            std::thread reader([&c] { readUntil(c, std::regex("autoplay: level")); });
+            while (true) {
+                auto [anon, rss] = memoryKb(c.pid);
+                if (anon == 0 && rss == 0)
+                    break;
+                peakAnon = std::max(peakAnon, anon);
+                peakRss = std::max(peakRss, rss);
+                int status = 0;
+                if (waitpid(c.pid, &status, WNOHANG) == c.pid) {
+                    c.pid = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            reader.join();
+            finish(c);
+            game.push_back(double(peakAnon) / 1024);
+            resident.push_back(double(peakRss) / 1024);
         }
-        reader.join();
-        finish(c);
     }
-    state.counters["anonymous_peak_MB"] = double(peakAnon) / 1024;
-    state.counters["resident_peak_MB"] = double(peakRss) / 1024;
-    state.counters["budget_MB"] = 40;
+    report(state, "anonymous_peak_MB", game, floor, 1.6);
+    state.counters["game_resident_peak_MB"] = median(resident);
 }
 BENCHMARK(BM_MemoryOverTheLargestLevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The longest frame over an autoplay of two levels that starts while the whole level set
-// downloads from a content server on 127.0.0.1 (a first start with a new level-set version).
+// downloads from a content server on 127.0.0.1 (a first start with a new level-set version),
+// against the floor's longest full frame.
 void BM_WorstFrameWithADownload(benchmark::State& state) {
     auto server = mimbo_test::TestHttpServer::serveDirectory(MIMBO_CONTENT_SERVER_DIR);
     std::string dir = "/tmp/mimbo-app-bench-" + std::to_string(getpid()) + "-download/";
-    double worst = 0, playing = 0;
+    std::vector<double> game, playing, floor;
     for (auto _ : state) {
-        std::filesystem::remove_all(dir);
-        Child c = start(
-            {"--writable-dir", dir, "--server-url", server->baseUrl(), "--autoplay", "2", "--frame-stats"});
-        std::string line = readUntil(c, std::regex("the longest ([0-9.]+) ms"));
-        finish(c);
-        std::smatch m;
-        if (!std::regex_search(line, m, std::regex("longest ([0-9.]+) ms, ([0-9.]+) ms once"))) {
-            state.SkipWithError("no frame statistics");
-            return;
+        for (int i = 0; i < rounds(); ++i) {
+            Child f = startFloor({"--frames", "300"});
+            std::string fl = readUntil(f, std::regex("floor: [0-9]+ frames"));
+            finish(f);
+            std::filesystem::remove_all(dir);
+            Child c = start({"--writable-dir", dir, "--server-url", server->baseUrl(), "--autoplay", "2",
+                             "--frame-stats"});
+            std::string line = readUntil(c, std::regex("the longest ([0-9.]+) ms"));
+            finish(c);
+            std::smatch m, fm;
+            if (!std::regex_search(line, m, std::regex("longest ([0-9.]+) ms, ([0-9.]+) ms once")) ||
+                !std::regex_search(fl, fm, std::regex("longest ([0-9.]+) ms"))) {
+                state.SkipWithError("no frame statistics");
+                return;
+            }
+            game.push_back(std::stod(m[1]));
+            playing.push_back(std::stod(m[2]));
+            floor.push_back(std::stod(fm[1]));
         }
-        worst = std::stod(m[1]);
-        playing = std::stod(m[2]);
     }
-    state.counters["worst_frame_ms"] = worst;
-    state.counters["worst_frame_after_start_ms"] = playing;
+    report(state, "worst_frame_ms", game, floor, 0);
+    state.counters["game_worst_frame_after_start_ms"] = median(playing);
     state.counters["budget_ms"] = 50;
 }
 BENCHMARK(BM_WorstFrameWithADownload)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// CPU used over 5 s on the level map (after 2 s to settle), in a window: in all, and the median of
-// 100 ms slices, which the rate button's wiggle (one second in three) leaves still.
-void BM_IdleCpuOnTheMap(benchmark::State& state) {
-    std::string dir = playerFolder("idle", 3, 2);
-    double percent = 0, stillPercent = 0;
-    for (auto _ : state) {
-        Child c = start({"--writable-dir", dir});
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        double first = cpuSeconds(c.pid), before = first;
-        std::vector<double> slices;
-        for (int i = 0; i < 50; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            double now = cpuSeconds(c.pid);
-            slices.push_back((now - before) / 0.1 * 100);
-            before = now;
+// The game and the floor run on two cores (MIMBO_BENCH_CORES, 0 for all), the first this process
+// may use; the children inherit it.
+void pinToCores() {
+    const char* env = std::getenv("MIMBO_BENCH_CORES");
+    const int want = env ? std::atoi(env) : 2;
+    cpu_set_t allowed;
+    if (want <= 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    int n = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && n < want; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &pinned);
+            ++n;
         }
-        percent = (before - first) / 5 * 100;
-        stillPercent = median(slices);
-        finish(c);
-    }
-    state.counters["cpu_percent_of_a_core"] = percent;
-    state.counters["cpu_percent_still_median"] = stillPercent;
-    state.counters["budget_percent"] = 2;
+    if (sched_setaffinity(0, sizeof pinned, &pinned) == 0)
+        std::fprintf(stderr, "app bench: on %d cores\n", n);
 }
-BENCHMARK(BM_IdleCpuOnTheMap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    pinToCores();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
