@@ -25,6 +25,8 @@ constexpr float kUvStep = 1.f / 65536;
 // A quad found again in the last frame more than this many quads ahead is taken as a new one
 // (every quad passed over would count as changed).
 constexpr int kMaxSkip = 64;
+// Groups of quads looked back at for one of the same picture.
+constexpr size_t kMaxLookBack = 16;
 // Changed areas are drawn one by one up to this many; more are drawn as one rectangle.
 constexpr size_t kMaxAreas = 8;
 // Two areas are drawn as one when that draws at most this many pixels more.
@@ -65,7 +67,6 @@ std::uint64_t hashWords(std::uint64_t h, const std::uint32_t* words, size_t n) {
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
     vertices_.reserve(4 * 512);
-    indices_.reserve(6 * 512);
 }
 
 Renderer::~Renderer() {
@@ -75,11 +76,13 @@ Renderer::~Renderer() {
 void Renderer::begin(const Color4B& clear, int outputWidth, int outputHeight) {
     quads_ = 0;
     batches_ = 0;
+    draws_ = 0;
     vertices_.clear();
-    indices_.clear();
-    runs_.clear();
+    textures_.clear();
+    solid_.clear();
     keys_.clear();
     boxes_.clear();
+    tight_.clear();
     covers_.clear();
     clear_ = clear;
     if (outputWidth != outputWidth_ || outputHeight != outputHeight_)
@@ -135,10 +138,12 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
         y0 = std::min(y0, c.y);
         y1 = std::max(y1, c.y);
     }
-    // A pixel beyond the corners on every side: what the rasteriser touches stays inside.
+    // The pixels whose centres the quad can cover; for what it changes, a pixel more on every side.
     auto clampPixel = [](float v) { return int(std::clamp(v, -16777216.f, 16777216.f)); };
-    boxes_.push_back(Box{clampPixel(std::floor(x0)) - 1, clampPixel(std::floor(y0)) - 1,
-                         clampPixel(std::ceil(x1)) + 1, clampPixel(std::ceil(y1)) + 1});
+    const Box tight{clampPixel(std::floor(x0)), clampPixel(std::floor(y0)), clampPixel(std::ceil(x1)),
+                    clampPixel(std::ceil(y1))};
+    tight_.push_back(tight);
+    boxes_.push_back(Box{tight.x0 - 1, tight.y0 - 1, tight.x1 + 1, tight.y1 + 1});
     // An upright quad of opaque pixels hides everything under it, whole pixels from edge to edge.
     if (upright && fullAlpha && (!texture || texture->isOpaque()))
         covers_.push_back(Box{int(x0), int(y0), int(x1), int(y1)});
@@ -151,18 +156,13 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     std::uint64_t key = hashWords(1469598103934665603ull, what, 3);
     keys_.push_back(hashWords(key, reinterpret_cast<const std::uint32_t*>(corners),
                               4 * sizeof(Vertex) / sizeof(std::uint32_t)));
-    // A run shares one blend mode: a fading quad of an opaque picture starts a run of its own.
-    if (runs_.empty() || runs_.back().texture != texture ||
-        (runs_.back().fullAlpha != fullAlpha && texture && texture->isOpaque())) {
-        runs_.push_back({texture, indices_.size(), 0, fullAlpha});
+    // Opaque pixels at full opacity cover what is under them: a plain copy, no blending.
+    const bool solid = fullAlpha && (!texture || texture->isOpaque());
+    if (quads_ == 0 || textures_.back() != texture || solid_.back() != solid)
         ++batches_;
-    }
-    runs_.back().fullAlpha = runs_.back().fullAlpha && fullAlpha;
-    int base = int(vertices_.size());
+    textures_.push_back(texture);
+    solid_.push_back(solid);
     vertices_.insert(vertices_.end(), corners, corners + 4);
-    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    indices_.insert(indices_.end(), idx, idx + 6);
-    runs_.back().indexCount += 6;
     ++quads_;
 }
 
@@ -295,34 +295,57 @@ void Renderer::submit(const Box* clip) {
     } else if (!hidden) {
         SDL_RenderClear(sdl_);
     }
-    for (const Batch& b : runs_) {
-        const int* indices = indices_.data() + b.firstIndex;
-        int count = int(b.indexCount);
-        const size_t q0 = b.firstIndex / 6, q1 = (b.firstIndex + b.indexCount) / 6;
-        if (q1 <= first)
+    // The quads to draw, gathered by picture and blend mode: a quad joins an earlier group of its
+    // picture when no quad of the groups drawn after that one touches its pixels (so every pixel
+    // sees its quads in the same order). A board's tiles of one picture become one draw.
+    for (Group& g : groups_)
+        g.quads.clear();
+    size_t used = 0;
+    for (size_t q = first; q < quads_; ++q) {
+        if (clip && !boxes_[q].meets(*clip))
             continue;
-        if (clip || q0 < first) {
-            // Only the quads that meet the area and are not hidden.
-            clipped_.clear();
-            for (size_t q = std::max(q0, first); q < q1; ++q)
-                if (!clip || boxes_[q].meets(*clip))
-                    clipped_.insert(clipped_.end(), indices_.begin() + long(q * 6),
-                                    indices_.begin() + long(q * 6 + 6));
-            if (clipped_.empty())
-                continue;
-            indices = clipped_.data();
-            count = int(clipped_.size());
+        const Box& mine = tight_[q];
+        size_t into = used;
+        for (size_t g = used; g-- > 0 && used - g <= kMaxLookBack;) {
+            Group& group = groups_[g];
+            if (group.texture == textures_[q] && group.solid == solid_[q]) {
+                into = g;
+                break;
+            }
+            if (group.bounds.meets(mine) && std::any_of(group.quads.begin(), group.quads.end(),
+                                                        [&](int o) { return tight_[size_t(o)].meets(mine); }))
+                break;
         }
-        auto* tex = static_cast<SDL_Texture*>(deviceTexture(b.texture));
-        // Opaque pixels at full opacity cover what is under them: a plain copy, no blending.
-        const bool solid = b.fullAlpha && (!b.texture || b.texture->isOpaque());
-        const SDL_BlendMode mode = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (into == used) {
+            if (groups_.size() == used)
+                groups_.emplace_back();
+            Group& fresh = groups_[used++];
+            fresh.texture = textures_[q];
+            fresh.solid = solid_[q];
+            fresh.bounds = mine;
+        }
+        Group& group = groups_[into];
+        group.quads.push_back(int(q));
+        group.bounds = Box{std::min(group.bounds.x0, mine.x0), std::min(group.bounds.y0, mine.y0),
+                           std::max(group.bounds.x1, mine.x1), std::max(group.bounds.y1, mine.y1)};
+    }
+    draws_ += used;
+    for (size_t g = 0; g < used; ++g) {
+        const Group& group = groups_[g];
+        indices_.clear();
+        for (int q : group.quads) {
+            const int base = 4 * q;
+            const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+            indices_.insert(indices_.end(), idx, idx + 6);
+        }
+        auto* tex = static_cast<SDL_Texture*>(deviceTexture(group.texture));
+        const SDL_BlendMode mode = group.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (tex)
             SDL_SetTextureBlendMode(tex, mode);
         else
             SDL_SetRenderDrawBlendMode(sdl_, mode);
         SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
-                           int(vertices_.size()), indices, count);
+                           int(vertices_.size()), indices_.data(), int(indices_.size()));
     }
 }
 

@@ -77,7 +77,11 @@ public:
 
     SDL_Renderer* sdl() const { return sdl_; }
     size_t getQuadCount() const { return quads_; }
+    // Runs of quads of one picture in drawing order.
     size_t getBatchCount() const { return batches_; }
+    // Draw calls made for the last frame (quads of one picture that do not overlap others between
+    // them are drawn in one).
+    size_t getDrawCount() const { return draws_; }
 
 private:
     // A device-pixel rectangle, x0 <= x < x1, y0 <= y < y1.
@@ -86,11 +90,12 @@ private:
         long area() const { return long(x1 - x0) * long(y1 - y0); }
         bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     };
-    struct Batch {
-        Texture2D* texture;
-        size_t firstIndex;
-        size_t indexCount;
-        bool fullAlpha;  // every vertex at full opacity
+    // Quads drawn in one call: one picture, one blend mode.
+    struct Group {
+        Texture2D* texture = nullptr;
+        bool solid = false;
+        Box bounds{0, 0, 0, 0};
+        std::vector<int> quads;
     };
     void* deviceTexture(Texture2D* texture);
     // The areas that differ from the last frame; false when the whole frame must be drawn.
@@ -101,6 +106,7 @@ private:
     // Per quad of this frame: what it draws (texture and vertices) and the pixels it may touch.
     std::vector<std::uint64_t> keys_;
     std::vector<Box> boxes_;
+    std::vector<Box> tight_;   // the pixels whose centres it can cover
     std::vector<Box> covers_;  // pixels a quad hides wholly (empty when it hides none)
     // The last frame's quads, and its keys sorted with their places (to find a quad again).
     std::vector<std::uint64_t> lastKeys_;
@@ -108,16 +114,18 @@ private:
     std::vector<std::pair<std::uint64_t, int>> lastSorted_;
     Color4B lastClear_;
     std::vector<Box> areas_, raw_;
-    std::vector<int> clipped_;
+    std::vector<Texture2D*> textures_;
+    std::vector<bool> solid_;  // drawn without blending
+    std::vector<Group> groups_;
     int outputWidth_ = 0, outputHeight_ = 0;
 
     SDL_Renderer* sdl_;  // non-owning
     Color4B clear_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
-    std::vector<Batch> runs_;
     size_t quads_ = 0;
     size_t batches_ = 0;
+    size_t draws_ = 0;
     bool haveLast_ = false;
     bool partialAllowed_ = false;
     Redraw redraw_ = Redraw::Full;

@@ -149,4 +149,55 @@ TEST(IdleFrameTest, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     d->shutdown();
 }
 
+// Quads of one picture are drawn in one call where that changes no pixel: a quad joins an earlier
+// call of its picture only past quads it does not touch, so where quads overlap the later one
+// stays on top.
+TEST(IdleFrameTest, QuadsOfOnePictureDrawnTogetherKeepTheirOrderWhereTheyOverlap) {
+    Director* d = Director::getInstance();
+    d->setView(View::createOffscreen(Size(300, 200)));
+    d->setDesignResolutionSize(150, 100);
+    d->setContentScaleFactor(2);
+    View* view = d->getView();
+    auto solid = [](std::uint8_t r, std::uint8_t g) {
+        std::vector<std::uint8_t> px(10 * 10 * 4, 255);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = r;
+            px[i + 1] = g;
+            px[i + 2] = 0;
+        }
+        return Texture2D::createWithPixels(10, 10, std::move(px));
+    };
+    RefPtr<Texture2D> red = solid(255, 0), green = solid(0, 255);
+    auto scene = Scene::create();
+    // In drawing order: red, green, red over the green's corner, green, red.
+    const struct {
+        Texture2D* picture;
+        float x, y;
+    } sprites[] = {{red.get(), 10, 10},
+                   {green.get(), 40, 40},
+                   {red.get(), 44, 44},
+                   {green.get(), 80, 80},
+                   {red.get(), 120, 10}};
+    for (const auto& s : sprites) {
+        auto sprite = Sprite::createWithTexture(RefPtr<Texture2D>(s.picture));
+        sprite->setPosition(s.x, s.y);
+        scene->addChild(sprite);
+    }
+    view->render(scene);
+    EXPECT_EQ(view->getRenderer().getDrawCount(), 3u);  // red; both greens; the last two reds
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(view->readPixels(px, w, h));
+    auto at = [&](float x, float y) {
+        Vec2 p = view->designToFrame(Vec2(x, y));
+        const std::uint8_t* c = &px[(size_t(p.y) * size_t(w) + size_t(p.x)) * 4];
+        return std::uint32_t(c[0]) << 16 | std::uint32_t(c[1]) << 8 | c[2];
+    };
+    EXPECT_EQ(at(42, 42), 0xff0000u);  // the red over the green
+    EXPECT_EQ(at(38.5f, 38.5f), 0x00ff00u);
+    EXPECT_EQ(at(80, 80), 0x00ff00u);
+    EXPECT_EQ(at(120, 10), 0xff0000u);
+    d->shutdown();
+}
+
 }  // namespace
