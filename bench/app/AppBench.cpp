@@ -109,6 +109,21 @@ std::pair<long, long> memoryKb(pid_t pid) {
     return {anon, rss};
 }
 
+// Anonymous and resident kB of a process from its status counters: cheap enough to sample often
+// (smaps_rollup walks the page tables, which on the two shared cores slows the program measured).
+std::pair<long, long> memoryCountersKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long value = 0, anon = 0, rss = 0;
+    while (in >> key) {
+        if (key == "RssAnon:" && in >> value)
+            anon = value;
+        else if (key == "VmRSS:" && in >> value)
+            rss = value;
+    }
+    return {anon, rss};
+}
+
 // CPU seconds a process has run, all its threads (the rasteriser's too), to the nanosecond.
 double cpuSeconds(pid_t pid) {
     double ns = 0;
@@ -298,7 +313,8 @@ void BM_WholeFrameInALevel(benchmark::State& state) {
 BENCHMARK(BM_WholeFrameInALevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The program's own (anonymous) memory at its peak over an autoplay of the largest level in a
-// window, resident memory beside it, sampled every 20 ms; against the floor kept open.
+// window, resident memory beside it, sampled every 20 ms; against the floor kept open (both from
+// the status counters).
 void BM_MemoryOverTheLargestLevel(benchmark::State& state) {
     std::string dir = playerFolder("memory", kLargestLevel, kLargestLevel);
     std::vector<double> game, floor, resident;
@@ -306,13 +322,14 @@ void BM_MemoryOverTheLargestLevel(benchmark::State& state) {
         for (int i = 0; i < rounds(); ++i) {
             Child f = startFloor({"--idle"});
             readUntil(f, std::regex("floor: presented"));
-            floor.push_back(settledMemoryAndCpu(f.pid, 1, 0).first);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            floor.push_back(double(memoryCountersKb(f.pid).first) / 1024);
             finish(f);
             long peakAnon = 0, peakRss = 0;
             Child c = start({"--writable-dir", dir, "--autoplay", "1"});
             std::thread reader([&c] { readUntil(c, std::regex("autoplay: level")); });
             while (true) {
-                auto [anon, rss] = memoryKb(c.pid);
+                auto [anon, rss] = memoryCountersKb(c.pid);
                 if (anon == 0 && rss == 0)
                     break;
                 peakAnon = std::max(peakAnon, anon);

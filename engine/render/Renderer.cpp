@@ -199,15 +199,12 @@ bool Renderer::findChanges(std::vector<Box>& areas) {
         changed(lastBoxes_[k]);
 
     // Neighbouring areas drawn as one: each costs a pass over the quads that meet it.
-    auto unite = [](const Box& a, const Box& b) {
-        return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-    };
     for (const Box& b : raw) {
         Box add = b;
         for (bool merged = true; merged;) {
             merged = false;
             for (size_t i = 0; i < areas.size(); ++i) {
-                Box u = unite(areas[i], add);
+                Box u = areas[i].unite(add);
                 if (areas[i].meets(add) || u.area() <= areas[i].area() + add.area() + kMergeSlack) {
                     add = u;
                     areas.erase(areas.begin() + long(i));
@@ -221,7 +218,7 @@ bool Renderer::findChanges(std::vector<Box>& areas) {
     if (areas.size() > kMaxAreas) {
         Box all = areas.front();
         for (const Box& b : areas)
-            all = unite(all, b);
+            all = all.unite(b);
         areas.assign(1, all);
     }
     long pixels = 0;
@@ -276,8 +273,7 @@ void Renderer::submit(const Box* clip) {
     size_t first = 0;
     bool hidden = false;
     for (size_t q = covers_.size(); q-- > 0 && area.area() > 0;) {
-        const Box& c = covers_[q];
-        if (c.x0 <= area.x0 && c.y0 <= area.y0 && c.x1 >= area.x1 && c.y1 >= area.y1) {
+        if (covers_[q].holds(area)) {
             first = q;
             hidden = true;
             break;
@@ -326,8 +322,7 @@ void Renderer::submit(const Box* clip) {
         }
         Group& group = groups_[into];
         group.quads.push_back(int(q));
-        group.bounds = Box{std::min(group.bounds.x0, mine.x0), std::min(group.bounds.y0, mine.y0),
-                           std::max(group.bounds.x1, mine.x1), std::max(group.bounds.y1, mine.y1)};
+        group.bounds = group.bounds.unite(mine);
     }
     draws_ += used;
     for (size_t g = 0; g < used; ++g) {
