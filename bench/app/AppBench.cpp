@@ -205,6 +205,23 @@ std::pair<double, double> settledMemoryAndCpu(pid_t pid, double settle, double s
 
 constexpr double kSettleSeconds = 3, kIdleSeconds = 10;
 
+// The floor kept open, once settled: its anonymous memory (MB) and CPU (% of a core) over seconds.
+std::pair<double, double> idleFloor(double seconds) {
+    Child f = startFloor({"--idle"});
+    readUntil(f, std::regex("floor: presented"));
+    auto figures = settledMemoryAndCpu(f.pid, kSettleSeconds, seconds);
+    finish(f);
+    return figures;
+}
+
+// The floor's full frames: its line with the median and the longest.
+std::string floorFrames() {
+    Child f = startFloor({"--frames", "300"});
+    std::string line = readUntil(f, std::regex("floor: [0-9]+ frames"));
+    finish(f);
+    return line;
+}
+
 // Launch to the first interactive screen (the map on a second start, no content server) in a
 // window, against the floor's launch to its first present: wall time from spawning to the line
 // that says so, medians of 5 a round.
@@ -238,10 +255,7 @@ void BM_IdleOnTheMap(benchmark::State& state) {
     std::vector<double> gameMb, floorMb, gameCpu, floorCpu;
     for (auto _ : state) {
         for (int i = 0; i < rounds(); ++i) {
-            Child f = startFloor({"--idle"});
-            readUntil(f, std::regex("floor: presented"));
-            auto [fm, fc] = settledMemoryAndCpu(f.pid, kSettleSeconds, kIdleSeconds);
-            finish(f);
+            auto [fm, fc] = idleFloor(kIdleSeconds);
             Child c = start({"--writable-dir", dir});
             auto [gm, gc] = settledMemoryAndCpu(c.pid, kSettleSeconds, kIdleSeconds);
             finish(c);
@@ -265,10 +279,7 @@ void BM_IdleInALevel(benchmark::State& state) {
     std::vector<double> game, floor;
     for (auto _ : state) {
         for (int i = 0; i < rounds(); ++i) {
-            Child f = startFloor({"--idle"});
-            readUntil(f, std::regex("floor: presented"));
-            floor.push_back(settledMemoryAndCpu(f.pid, kSettleSeconds, kIdleSeconds).second);
-            finish(f);
+            floor.push_back(idleFloor(kIdleSeconds).second);
             Child c = start({"--writable-dir", dir, "--autoplay", "1", "--autoplay-wait", "60"});
             if (readUntil(c, std::regex("the board of level")).empty()) {
                 state.SkipWithError("the level never showed");
@@ -291,9 +302,7 @@ void BM_WholeFrameInALevel(benchmark::State& state) {
     std::vector<double> game, floor;
     for (auto _ : state) {
         for (int i = 0; i < rounds(); ++i) {
-            Child f = startFloor({"--frames", "300"});
-            std::string fl = readUntil(f, std::regex("floor: [0-9]+ frames"));
-            finish(f);
+            std::string fl = floorFrames();
             Child c = start({"--writable-dir", dir, "--autoplay", "1", "--autoplay-wait", "60",
                              "--redraw-whole", "--frame-stats", "--seconds", "8"});
             std::string gl = readUntil(c, std::regex("median frame in a level"));
@@ -313,18 +322,13 @@ void BM_WholeFrameInALevel(benchmark::State& state) {
 BENCHMARK(BM_WholeFrameInALevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The program's own (anonymous) memory at its peak over an autoplay of the largest level in a
-// window, resident memory beside it, sampled every 20 ms; against the floor kept open (both from
-// the status counters).
+// window, resident memory beside it, sampled every 20 ms; against the floor kept open.
 void BM_MemoryOverTheLargestLevel(benchmark::State& state) {
     std::string dir = playerFolder("memory", kLargestLevel, kLargestLevel);
     std::vector<double> game, floor, resident;
     for (auto _ : state) {
         for (int i = 0; i < rounds(); ++i) {
-            Child f = startFloor({"--idle"});
-            readUntil(f, std::regex("floor: presented"));
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            floor.push_back(double(memoryCountersKb(f.pid).first) / 1024);
-            finish(f);
+            floor.push_back(idleFloor(0).first);
             long peakAnon = 0, peakRss = 0;
             Child c = start({"--writable-dir", dir, "--autoplay", "1"});
             std::thread reader([&c] { readUntil(c, std::regex("autoplay: level")); });
@@ -361,9 +365,7 @@ void BM_WorstFrameWithADownload(benchmark::State& state) {
     std::vector<double> game, playing, floor;
     for (auto _ : state) {
         for (int i = 0; i < rounds(); ++i) {
-            Child f = startFloor({"--frames", "300"});
-            std::string fl = readUntil(f, std::regex("floor: [0-9]+ frames"));
-            finish(f);
+            std::string fl = floorFrames();
             std::filesystem::remove_all(dir);
             Child c = start({"--writable-dir", dir, "--server-url", server->baseUrl(), "--autoplay", "2",
                              "--frame-stats"});

@@ -13,14 +13,20 @@ using namespace engine;
 
 namespace {
 
+// An offscreen view of w × h pixels showing a design half that size.
+View* halfScaleView(float w, float h) {
+    Director* d = Director::getInstance();
+    d->setView(View::createOffscreen(Size(w, h)));
+    d->setDesignResolutionSize(w / 2, h / 2);
+    d->setContentScaleFactor(2);
+    return d->getView();
+}
+
 // A frame that would show what the last one showed is not submitted; any change to what is drawn
 // (a move, a picture's pixels, a new picture at the old one's address) submits the next frame.
 TEST(IdleFrameTest, AFrameLikeTheLastOneIsNotDrawnAgain) {
     Director* d = Director::getInstance();
-    d->setView(View::createOffscreen(Size(200, 200)));
-    d->setDesignResolutionSize(100, 100);
-    d->setContentScaleFactor(2);
-    View* view = d->getView();
+    View* view = halfScaleView(200, 200);
     Renderer& r = view->getRenderer();
     auto picture = [](std::uint8_t grey) {
         std::vector<std::uint8_t> px(64, grey);
@@ -76,10 +82,7 @@ TEST(IdleFrameTest, AFrameLikeTheLastOneIsNotDrawnAgain) {
 // is under it moving and uncovering the clear colour.
 TEST(IdleFrameTest, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     Director* d = Director::getInstance();
-    d->setView(View::createOffscreen(Size(300, 200)));
-    d->setDesignResolutionSize(150, 100);
-    d->setContentScaleFactor(2);
-    View* view = d->getView();
+    View* view = halfScaleView(300, 200);
     Renderer& r = view->getRenderer();
     if (!r.isPartialRedraw())
         GTEST_SKIP() << "the " << view->getRendererName() << " renderer draws every frame whole";
@@ -154,10 +157,7 @@ TEST(IdleFrameTest, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
 // stays on top.
 TEST(IdleFrameTest, QuadsOfOnePictureDrawnTogetherKeepTheirOrderWhereTheyOverlap) {
     Director* d = Director::getInstance();
-    d->setView(View::createOffscreen(Size(300, 200)));
-    d->setDesignResolutionSize(150, 100);
-    d->setContentScaleFactor(2);
-    View* view = d->getView();
+    View* view = halfScaleView(300, 200);
     auto solid = [](std::uint8_t r, std::uint8_t g) {
         std::vector<std::uint8_t> px(10 * 10 * 4, 255);
         for (size_t i = 0; i < px.size(); i += 4) {
