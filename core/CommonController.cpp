@@ -12,6 +12,7 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
+#include "play/MainGameLayer.h"
 #include "screens/Defines.h"
 #include "screens/LobbyLayer.h"
 #include "screens/MapLayer.h"
@@ -191,12 +192,15 @@ void CommonController::prefetchGameScreenAfterFirstFrame() {
                 return;
             d->getScheduler()->unscheduleUpdate(this);
             const Id& id = Defines::id;
-            // At the files' own size: the board scales its tiles, the top bar is stretched to the width.
-            engine::TextureCache::getInstance()->prefetch(
-                {id.mainTopBg, id.mainProgressBg, id.mainProgressFront, id.main2StarNormal,
-                 id.main3StarNormal, id.main2StarDisable, id.main3StarDisable, id.mainMenuNormal,
-                 id.mainMenuActive, id.mainPauseNormal, id.mainPauseActive, id.mainPauseDisable,
-                 id.blockNormal, id.blockHighlight, id.blockHint, id.hintHand, id.mainChar});
+            engine::TextureCache* cache = engine::TextureCache::getInstance();
+            // The top bar, stretched to the width, and what it holds: at the pixels shown.
+            cache->prefetch({id.mainTopBg, id.mainProgressBg, id.mainProgressFront, id.main2StarNormal,
+                             id.main3StarNormal, id.main2StarDisable, id.main3StarDisable, id.mainMenuNormal,
+                             id.mainMenuActive, id.mainPauseNormal, id.mainPauseActive, id.mainPauseDisable},
+                            MainGameLayer::topBarShownSize());
+            // At the files' own size: the board scales its tiles to fit each level, and the tile
+            // faces are made from these at the size shown.
+            cache->prefetch({id.blockNormal, id.blockHighlight, id.blockHint, id.hintHand, id.mainChar});
         },
         this, 0, false);
 }

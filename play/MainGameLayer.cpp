@@ -1,6 +1,7 @@
 #include "play/MainGameLayer.h"
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,12 @@
 #include "core/MatrixController.h"
 #include "core/MatrixManager.h"
 #include "engine/actions/Actions.h"
+#include "engine/render/PictureDiskCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/VisibleRect.h"
+#include "engine/system/FileUtils.h"
 #include "screens/Defines.h"
 #include "screens/GameParams.h"
 #include "screens/LosePopup.h"
@@ -93,6 +96,24 @@ void MainGameLayer::addSprites() {
     timeBarBackground_ = background.get();
 }
 
+engine::ImagePrefetcher::ShownSize MainGameLayer::topBarShownSize() {
+    // The bar is stretched to the window's width and its buttons, labels and time bar are drawn in
+    // it: each at its own size times the bar's stretch, which the bar file's header tells.
+    const std::string full = engine::FileUtils::getInstance()->fullPathForFilename(Defines::id.mainTopBg);
+    std::uint8_t header[32] = {};
+    std::ifstream in(full, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    int width = 0, height = 0;
+    if (full.empty() || !engine::PictureDiskCache::probeSize(header, size_t(in.gcount()), width, height))
+        return nullptr;  // at their own size
+    const float shownWidth =
+        engine::VisibleRect::right().x * engine::Director::getInstance()->getFrameScale();
+    const float stretch = shownWidth / float(width);
+    return [stretch](const engine::Size& pixels) {
+        return engine::Size(pixels.width * stretch, pixels.height * stretch);
+    };
+}
+
 int MainGameLayer::opaqueTopRows(const engine::Texture2D& picture) {
     // Every game screen asks about the same bar; the scan costs more than the rest of the screen.
     struct Known {
@@ -127,10 +148,11 @@ void MainGameLayer::trimBackgroundUnderTopBar() {
     if (opaque == 0)
         return;
     const float factor = engine::Director::getInstance()->getContentScaleFactor();
-    const float bandBottom =
-        convertToNodeSpace(
-            topBar_->convertToWorldSpace(Vec2(0, topBar_->getContentSize().height - float(opaque) / factor)))
-            .y;
+    // In the file's rows: the bar may be decoded at the size it is shown.
+    const float rows = float(opaque) * bar->getContentSizeInPixels().height / float(bar->getPixelsHigh());
+    const float bandBottom = convertToNodeSpace(topBar_->convertToWorldSpace(Vec2(
+                                                    0, topBar_->getContentSize().height - rows / factor)))
+                                 .y;
     const engine::Rect box = background->getBoundingBox();
     const float cut = box.getMaxY() - bandBottom;  // in this layer's units
     const float scale = background->getScaleY();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/render/ImagePrefetcher.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemImage.h"
@@ -20,6 +21,9 @@ public:
     static constexpr int kMenuTag = 2;
 
     [[nodiscard]] static engine::RefPtr<MainGameLayer> create();
+    // The screen pixels a picture of the top bar (the bar itself and what is drawn in it) is
+    // shown at, for decoding it at that size; null when the bar's file cannot be read.
+    static engine::ImagePrefetcher::ShownSize topBarShownSize();
 
     bool init(const std::string& backgroundImage) override;
     virtual void addLayers();

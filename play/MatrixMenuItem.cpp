@@ -7,6 +7,7 @@
 #include "core/MatrixController.h"
 #include "core/MatrixManager.h"
 #include "core/Square.h"
+#include "engine/scene/Director.h"
 #include "play/TileFace.h"
 #include "screens/Defines.h"
 #include "storage/ImageDecypt.h"
@@ -71,8 +72,11 @@ void MatrixMenuItem::reset() {
     addCharacter();
     if (engine::Sprite* normal = getNormalImage()) {
         // One quad for background and picture where both are loaded.
+        // At the screen pixels the board shows the tile at (the board scales its tiles to fit).
+        const float pixels = getScale() * engine::Director::getInstance()->getFrameScale();
+        const engine::Size shown(getContentSize().width * pixels, getContentSize().height * pixels);
         engine::RefPtr<engine::Texture2D> face =
-            TileFace::get(Defines::id.mainChar, picturePath(data_->getIndex()));
+            TileFace::get(Defines::id.mainChar, picturePath(data_->getIndex()), shown);
         baked_ = face != nullptr;
         if (face)
             normal->setTexture(face);

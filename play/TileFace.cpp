@@ -41,37 +41,15 @@ std::vector<Tap> taps(int outSize, int inSize, float scale, float offset) {
     return result;
 }
 
-}  // namespace
+// Draws source over canvas (w × h, straight alpha), scaled by scale and placed at offset.
+void drawOver(std::vector<std::uint8_t>& canvas, int w, int h, const engine::Texture2D& source, float scale,
+              float offsetX, float offsetY) {
+    const int pw = source.getPixelsWide(), ph = source.getPixelsHigh();
+    const std::vector<Tap> columns = taps(w, pw, scale, offsetX);
+    const std::vector<Tap> rows = taps(h, ph, scale, offsetY);
+    const std::vector<std::uint8_t>& in = source.getPixels();
 
-engine::RefPtr<engine::Texture2D> TileFace::get(const std::string& background, const std::string& picture) {
-    engine::TextureCache* cache = engine::TextureCache::getInstance();
-    const std::string key = "tile face:" + background + "|" + picture;
-    if (engine::RefPtr<engine::Texture2D> face = cache->getTextureForKey(key))
-        return face;
-    engine::RefPtr<engine::Texture2D> back = cache->getTextureForKey(background);
-    if (!back)
-        back = cache->addImage(background);
-    engine::RefPtr<engine::Texture2D> front = cache->getTextureForKey(picture);
-    if (!back || !front || front->getPixelsWide() <= 0)
-        return nullptr;
-    const float scale = kPictureHeight * float(back->getPixelsHigh()) / float(front->getPixelsWide());
-    engine::RefPtr<engine::Texture2D> face = compose(*back, *front, scale);
-    if (face)
-        cache->addTexture(key, face);
-    return face;
-}
-
-engine::RefPtr<engine::Texture2D> TileFace::compose(const engine::Texture2D& background,
-                                                    const engine::Texture2D& picture, float scale) {
-    const int w = background.getPixelsWide(), h = background.getPixelsHigh();
-    const int pw = picture.getPixelsWide(), ph = picture.getPixelsHigh();
-    if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0 || scale <= 0)
-        return nullptr;
-    const std::vector<Tap> columns = taps(w, pw, scale, (float(w) - float(pw) * scale) / 2);
-    const std::vector<Tap> rows = taps(h, ph, scale, (float(h) - float(ph) * scale) / 2);
-    const std::vector<std::uint8_t>& in = picture.getPixels();
-
-    // Rows of the picture resampled across, premultiplied, then down.
+    // Rows of the source resampled across, premultiplied, then down.
     std::vector<float> across(static_cast<size_t>(w) * static_cast<size_t>(ph) * 4, 0.f);
     for (int y = 0; y < ph; ++y)
         for (int x = 0; x < w; ++x) {
@@ -87,7 +65,6 @@ engine::RefPtr<engine::Texture2D> TileFace::compose(const engine::Texture2D& bac
             }
         }
 
-    std::vector<std::uint8_t> pixels = background.getPixels();
     for (int y = 0; y < h; ++y) {
         const Tap& tap = rows[static_cast<size_t>(y)];
         if (tap.weights.empty())
@@ -101,8 +78,7 @@ engine::RefPtr<engine::Texture2D> TileFace::compose(const engine::Texture2D& bac
             }
             if (c[3] <= 0)
                 continue;
-            std::uint8_t* d = &pixels[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            // Picture over background; both kept with straight alpha.
+            std::uint8_t* d = &canvas[(size_t(y) * size_t(w) + size_t(x)) * 4];
             const float da = float(d[3]) / 255 * (1 - c[3]);
             const float a = c[3] + da;
             for (int i = 0; i < 3; ++i)
@@ -110,5 +86,57 @@ engine::RefPtr<engine::Texture2D> TileFace::compose(const engine::Texture2D& bac
             d[3] = std::uint8_t(std::clamp(a * 255, 0.f, 255.f) + 0.5f);
         }
     }
-    return engine::Texture2D::createWithPixels(w, h, std::move(pixels));
+}
+
+}  // namespace
+
+engine::RefPtr<engine::Texture2D> TileFace::get(const std::string& background, const std::string& picture,
+                                                const engine::Size& shownPixels) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    engine::RefPtr<engine::Texture2D> back = cache->getTextureForKey(background);
+    if (!back)
+        back = cache->addImage(background);
+    engine::RefPtr<engine::Texture2D> front = cache->getTextureForKey(picture);
+    if (!back || !front || front->getPixelsWide() <= 0 || back->getPixelsWide() <= 0)
+        return nullptr;
+    // Made at the pixels shown (never larger than the background), so a board draws no picture
+    // shrunk on the fly; faces of each size are kept apart.
+    int width = back->getPixelsWide(), height = back->getPixelsHigh();
+    if (shownPixels.width > 0 && shownPixels.height > 0 && shownPixels.width < float(width)) {
+        width = std::max(1, int(std::ceil(shownPixels.width)));
+        height = std::max(
+            1, int(std::ceil(float(width) * float(back->getPixelsHigh()) / float(back->getPixelsWide()))));
+    }
+    const std::string key = "tile face:" + background + "|" + picture + "|" + std::to_string(width);
+    if (engine::RefPtr<engine::Texture2D> face = cache->getTextureForKey(key))
+        return face;
+    const float scale = kPictureHeight * float(back->getPixelsHigh()) / float(front->getPixelsWide());
+    engine::RefPtr<engine::Texture2D> face = compose(*back, *front, scale, width, height);
+    if (face)
+        cache->addTexture(key, face);
+    return face;
+}
+
+engine::RefPtr<engine::Texture2D> TileFace::compose(const engine::Texture2D& background,
+                                                    const engine::Texture2D& picture, float scale, int width,
+                                                    int height) {
+    const int bw = background.getPixelsWide(), bh = background.getPixelsHigh();
+    const int pw = picture.getPixelsWide(), ph = picture.getPixelsHigh();
+    if (bw <= 0 || bh <= 0 || pw <= 0 || ph <= 0 || scale <= 0)
+        return nullptr;
+    const int w = width > 0 ? width : bw, h = height > 0 ? height : bh;
+    std::vector<std::uint8_t> pixels;
+    if (w == bw && h == bh) {
+        pixels = background.getPixels();
+    } else {
+        pixels.assign(size_t(w) * size_t(h) * 4, 0);
+        drawOver(pixels, w, h, background, float(w) / float(bw), 0, 0);
+        scale *= float(w) / float(bw);
+    }
+    drawOver(pixels, w, h, picture, scale, (float(w) - float(pw) * scale) / 2,
+             (float(h) - float(ph) * scale) / 2);
+    // The background's own size in layout, whatever the pixels.
+    const engine::Size source = background.getContentSizeInPixels();
+    return engine::Texture2D::createWithPixels(w, h, std::move(pixels), int(source.width),
+                                               int(source.height));
 }

@@ -383,4 +383,17 @@ TEST(TileFaceTest, ThePictureIsDrawnOverTheBackgroundCentredAndScaled) {
     }
 }
 
+// A face made at the size a board shows it: fewer pixels, the same size in layout and the same look.
+TEST(TileFaceTest, AFaceMadeAtTheShownSizeKeepsItsLayoutSizeAndLook) {
+    auto face = TileFace::compose(*solid(20, 20, 0xff0000ff), *solid(40, 40, 0x0000ffff), 0.4f, 10, 10);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->getPixelsWide(), 10);
+    EXPECT_EQ(face->getPixelsHigh(), 10);
+    EXPECT_EQ(face->getContentSizeInPixels().width, 20);
+    EXPECT_EQ(face->getContentSizeInPixels().height, 20);
+    EXPECT_EQ(face->pixelAt(5, 5), 0x0000ffffu);  // the picture, 8 of the 10 pixels across
+    EXPECT_EQ(face->pixelAt(0, 5), 0xff0000ffu);  // the background's edge, still opaque
+    EXPECT_EQ(face->pixelAt(9, 9), 0xff0000ffu);
+}
+
 }  // namespace
