@@ -28,6 +28,7 @@
 #include "engine/system/FileUtils.h"
 #include "engine/system/FolderLock.h"
 #include "engine/system/Log.h"
+#include "engine/system/MainThreadQueue.h"
 #include "screens/RunningScreen.h"
 #include "storage/GameConfig.h"
 #include "storage/Sqlite3Helper.h"
@@ -88,6 +89,8 @@ void nameWindowClass() {
 }
 // The game's icon, beside the asset folders (the picture the desktop entry shows).
 constexpr const char* kIconFile = "mimbo-kid.png";
+// The longest rest between frames: below the 0.25 s a step is clamped to, so no time is lost.
+constexpr double kLongestRest = 0.2;
 }  // namespace
 
 DesktopHost::DesktopHost(AppOptions options) : options_(std::move(options)) {
@@ -261,6 +264,7 @@ void DesktopHost::loop() {
     double worstFrameMs = 0, worstPlayingMs = 0;
     std::vector<double> levelFrameMs;  // frames on a board with nothing over it
     bool interactive = false;          // the lobby or the map has been shown
+    MainThreadQueue::getInstance()->setWaker(&View::wake);
     while (!d->isEnding()) {
         double dt = interval;
         if (!options_.headless) {
@@ -306,12 +310,22 @@ void DesktopHost::loop() {
             // Offscreen runs go as fast as they can; a window keeps to the frame interval.
             deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
             Clock::time_point now = Clock::now();
-            if (deadline > now)
+            // The frame drew nothing and the next ones would not either: rest until something is
+            // due (a frame early) or an event or another thread's task comes, instead of making
+            // the same frame 60 times a second. Short rests, so a step never reaches the clamp.
+            View* view = d->getView();
+            const double rest =
+                view && view->getRenderer().frameUnchanged() && !recorder_ ? d->secondsAtRest() : 0;
+            if (rest > 2 * interval) {
+                view->waitForEvents(std::min(rest - interval, kLongestRest));
+                deadline = Clock::now();
+            } else if (deadline > now)
                 std::this_thread::sleep_until(deadline);
             else
                 deadline = now;
         }
     }
+    MainThreadQueue::getInstance()->setWaker(nullptr);
     if (options_.frameStats) {
         std::printf("mimbo: %ld frames, the longest %.1f ms, %.1f ms once the first screen was up\n", frames,
                     worstFrameMs, worstPlayingMs);

@@ -23,6 +23,9 @@ public:
     // Applies progress t in [0, 1].
     virtual void update(float t);
     virtual bool isDone() const = 0;
+    // How long from now the action leaves its target as it is (0: it may change it at its next
+    // step), so a host can rest instead of drawing the same frames.
+    virtual double secondsAtRest() const { return 0; }
 
     Node* getTarget() const { return target_; }
     // The node the action was started with, kept after stop() (for composites).

@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/actions/Action.h"
 #include "engine/scene/Node.h"
@@ -17,6 +18,15 @@ void stopAt(std::vector<RefPtr<Action>>& list, std::vector<RefPtr<Action>>::iter
 }  // namespace
 
 ActionManager::ActionManager() = default;
+
+double ActionManager::secondsAtRest() const {
+    double rest = std::numeric_limits<double>::infinity();
+    for (const auto& [target, el] : targets_)
+        if (!el.paused)
+            for (const RefPtr<Action>& a : el.actions)
+                rest = std::min(rest, a->secondsAtRest());
+    return rest;
+}
 ActionManager::~ActionManager() = default;
 
 void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused) {

@@ -35,6 +35,8 @@ public:
     bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
+    // The shortest rest of the actions running (infinite with none running).
+    double secondsAtRest() const;
 
 private:
     struct Element {

@@ -8,6 +8,7 @@ namespace engine {
 class DelayTime : public ActionInterval {
 public:
     [[nodiscard]] static RefPtr<DelayTime> create(float duration);
+    double secondsAtRest() const override;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@ public:
     void step(float dt) override;
     void stop() override;
     bool isDone() const override { return false; }
+    double secondsAtRest() const override { return inner_ ? inner_->secondsAtRest() : 0; }
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
 private:

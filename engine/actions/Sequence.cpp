@@ -1,5 +1,9 @@
 #include "engine/actions/Sequence.h"
 
+#include <algorithm>
+
+#include "engine/actions/DelayTime.h"
+
 namespace engine {
 
 RefPtr<Sequence> Sequence::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
@@ -49,6 +53,16 @@ void Sequence::update(float t) {
         a->update(float((now - start) / a->getDuration()));
         return;
     }
+}
+
+double Sequence::secondsAtRest() const {
+    double end = 0;
+    for (size_t i = 0; i < current_; ++i)
+        end += actions_[i]->getDuration();
+    size_t i = current_;
+    for (; i < actions_.size() && dynamic_cast<const DelayTime*>(actions_[i].get()); ++i)
+        end += actions_[i]->getDuration();
+    return i == current_ ? 0 : std::max(0.0, end - elapsed_);
 }
 
 void Sequence::stop() {

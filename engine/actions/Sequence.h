@@ -18,6 +18,8 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    // Up to the end of the waits (delays) it is in.
+    double secondsAtRest() const override;
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;

@@ -426,6 +426,18 @@ bool View::postMouseEvent(MouseAction action, const Vec2& framePixel) {
     return SDL_PushEvent(&e) == 1;
 }
 
+void View::waitForEvents(double seconds) {
+    if (!window_ || seconds <= 0)
+        return;
+    SDL_WaitEventTimeout(nullptr, int(seconds * 1000));
+}
+
+void View::wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;  // pollEvents passes over it
+    SDL_PushEvent(&e);
+}
+
 void View::pollEvents() {
     // An offscreen view has a hidden window too: it only hears events a program posts to it.
     if (!window_)

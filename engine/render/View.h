@@ -66,6 +66,11 @@ public:
     void render(Scene* scene);
     // Draws without showing (also what render() does first).
     void draw(Scene* scene);
+    // Waits until an input or window event comes (left in the queue for pollEvents), wake() is
+    // called or the seconds are up.
+    void waitForEvents(double seconds);
+    // Any thread: ends a waitForEvents under way (or the next one) at once.
+    static void wake();
     // Waits until the GPU has finished the submitted frame (benchmarks).
     void finish();
     Renderer& getRenderer() { return *renderer_; }

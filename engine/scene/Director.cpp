@@ -1,5 +1,7 @@
 #include "engine/scene/Director.h"
 
+#include <algorithm>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/TextureCache.h"
@@ -90,6 +92,12 @@ void Director::tick(float dt) {
         view_->dispatchInput();
     totalTime_ += dt;
     ++totalFrames_;
+}
+
+double Director::secondsAtRest() const {
+    if (next_ || MainThreadQueue::getInstance()->size() > 0)
+        return 0;
+    return std::min(scheduler_->secondsUntilDue(), actionManager_->secondsAtRest());
 }
 
 void Director::drawScene() {

@@ -58,6 +58,9 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+    // How long from now the next ticks would change nothing: no action moves, no callback is due,
+    // no task of another thread and no new scene waits (0 when something may change at once).
+    double secondsAtRest() const;
 
     // One step: scene replacement, scheduler, actions, HTTP answers, input.
     void tick(float dt);

@@ -1,6 +1,7 @@
 #include "engine/scene/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/system/Ref.h"
 #include "engine/system/RefPtr.h"
@@ -115,6 +116,19 @@ bool Scheduler::isTargetPaused(void* target) const {
 
 void Scheduler::setKeepAlive(void* target, Ref* ref) {
     keepAlive_[target] = ref;
+}
+
+double Scheduler::secondsUntilDue() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& e : entries_) {
+        if (!e->alive || isTargetPaused(e->target))
+            continue;
+        if (e->isUpdate || e->interval <= 0 || timeScale_ <= 0)
+            return 0;
+        const double due = e->first ? double(e->delay) + (e->delay > 0 ? 0 : e->interval) : e->interval;
+        soonest = std::min(soonest, std::max(0.0, due - e->elapsed) / timeScale_);
+    }
+    return soonest;
 }
 
 void Scheduler::update(float rawDt) {

@@ -48,6 +48,8 @@ public:
     float getTimeScale() const { return timeScale_; }
 
     void update(float dt);
+    // Seconds until a callback is due: 0 with a per-frame update, infinite with none scheduled.
+    double secondsUntilDue() const;
 
 private:
     struct Entry;

@@ -18,6 +18,8 @@ void MainThreadQueue::post(Task task) {
         tasks_.push_back(std::move(task));
     }
     posted_.notify_all();
+    if (void (*wake)() = waker_.load())
+        wake();
 }
 
 std::size_t MainThreadQueue::drain() {

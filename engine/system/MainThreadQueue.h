@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -35,12 +36,17 @@ public:
 
     std::size_t size() const;
 
+    // Called on the posting thread after each post (null: none), for a host that sleeps until
+    // events come to be woken by a task too.
+    void setWaker(void (*waker)()) { waker_ = waker; }
+
 private:
     MainThreadQueue() = default;
 
     mutable std::mutex mutex_;
     std::condition_variable posted_;
     std::deque<Task> tasks_;
+    std::atomic<void (*)()> waker_{nullptr};
 };
 
 }  // namespace engine

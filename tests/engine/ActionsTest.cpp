@@ -12,6 +12,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/system/MainThreadQueue.h"
 
 using namespace engine;
 
@@ -332,6 +333,57 @@ TEST_F(ActionsTest, SchedulerIntervalsOnceAndUpdate) {
     scene->addChild(node);
     run(1.0f, 0.25f);
     EXPECT_EQ(every, 5);
+}
+
+int wakes = 0;
+void countWake() {
+    ++wakes;
+}
+
+// How long the next ticks would change nothing, which a windowed host sleeps through: the rest of
+// a wait in a repeated wiggle, the time to a timer, none with a per-frame update or a task posted
+// by another thread (which also wakes the host).
+TEST_F(ActionsTest, TheDirectorTellsHowLongNothingWillChange) {
+    Director* d = Director::getInstance();
+    d->tick(0);  // the scene takes over
+    EXPECT_GT(d->secondsAtRest(), 1e6);
+
+    node->runAction(RepeatForever::create(
+        Sequence::create(RotateBy::create(0.5f, 10), RotateBy::create(0.5f, -10), DelayTime::create(2))));
+    run(0.25f, 0.125f);
+    EXPECT_EQ(d->secondsAtRest(), 0);  // turning
+    run(1.25f, 0.125f);                // half a second into the wait
+    EXPECT_NEAR(d->secondsAtRest(), 1.5, 1e-4);
+    const float rotation = node->getRotation();
+    run(1.375f, 0.125f);
+    EXPECT_EQ(node->getRotation(), rotation);  // it did rest
+    EXPECT_NEAR(d->secondsAtRest(), 0.125, 1e-4);
+    run(0.25f, 0.125f);
+    EXPECT_EQ(d->secondsAtRest(), 0);  // the next wiggle
+
+    RefPtr<Node> other = Node::create();
+    scene->addChild(other);
+    other->schedule([](float) {}, 1.0f, "clock");
+    node->pause();  // a paused node's actions wait as long as it does
+    run(0.25f, 0.125f);
+    EXPECT_NEAR(d->secondsAtRest(), 0.75, 1e-4);
+
+    MainThreadQueue* queue = MainThreadQueue::getInstance();
+    queue->setWaker(&countWake);
+    queue->post([] {});
+    queue->setWaker(nullptr);
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(d->secondsAtRest(), 0);
+    d->tick(0);
+    EXPECT_NEAR(d->secondsAtRest(), 0.75, 1e-4);
+
+    struct Ticker : Node {
+        void update(float) override {}
+    };
+    RefPtr<Ticker> ticker(new Ticker);
+    scene->addChild(ticker);
+    ticker->scheduleUpdate();
+    EXPECT_EQ(d->secondsAtRest(), 0);
 }
 
 }  // namespace
