@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "core/AppDelegate.h"
@@ -44,11 +46,15 @@ void CommonController::onGameStart() {
     User::getInstance();
     listenToLevelFiles();
 
+    // The tile pictures, for the first level's board: decoded on the workers behind the first
+    // screen's pictures, not in this frame.
+    std::vector<std::string> characters;
     for (int n = 0; n < 20; ++n) {
         char path[128];
         std::snprintf(path, sizeof path, Defines::id.character.c_str(), n);
-        pelm::idea::ImageDecypt::loadResource(path);
+        characters.push_back(path);
     }
+    pelm::idea::ImageDecypt::prefetchResources(characters);
 
     if (User::getInstance()->isFirstLogin())
         showLobby();

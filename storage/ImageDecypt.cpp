@@ -5,12 +5,24 @@
 
 namespace pelm::idea {
 
+void ImageDecypt::prefetchResources(const std::vector<std::string>& paths) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    // Read from memory, they stayed cached for the whole run; so they do read from their files.
+    cache->keep(paths);
+    cache->prefetch(paths, nullptr, [](const std::vector<std::uint8_t>& file) {
+        return ProtectedPicture::decodeBytes(file);
+    });
+}
+
 void ImageDecypt::loadResource(const std::string& path) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    if (cache->hasTexture(path) || cache->addPrefetchedImage(path))
+        return;
     const std::vector<std::uint8_t> picture = ProtectedPicture::readFile(path);
     if (picture.empty())
         return;
     // The texture cache logs a picture it cannot decode.
-    engine::TextureCache::getInstance()->addImageFromMemory(path, picture);
+    cache->addImageFromMemory(path, picture);
 }
 
 void ImageDecypt::loadResources(const std::vector<std::string>& paths) {
@@ -19,7 +31,10 @@ void ImageDecypt::loadResources(const std::vector<std::string>& paths) {
 }
 
 engine::RefPtr<engine::Texture2D> ImageDecypt::getTexture(const std::string& path) {
-    return engine::TextureCache::getInstance()->getTextureForKey(path);
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    if (!cache->hasTexture(path))
+        loadResource(path);
+    return cache->getTextureForKey(path);
 }
 
 engine::RefPtr<engine::Sprite> ImageDecypt::getSprite(const std::string& path) {

@@ -24,7 +24,10 @@ public:
     // shorter than the shift or not an image adds nothing (one log line).
     static void loadResource(const std::string& path);
     static void loadResources(const std::vector<std::string>& paths);
-    // The texture cached under path; null when it was not loaded.
+    // Starts reading and decoding these on the texture cache's workers (never a frame's work);
+    // loadResource and getTexture take them from there.
+    static void prefetchResources(const std::vector<std::string>& paths);
+    // The texture cached under path, loaded now if need be; null when it cannot be loaded.
     static engine::RefPtr<engine::Texture2D> getTexture(const std::string& path);
     // A new sprite showing getTexture(path); when there is none, one warning naming the file and a
     // sprite showing the texture cache's placeholder for missing pictures.

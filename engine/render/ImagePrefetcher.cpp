@@ -114,6 +114,10 @@ ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const P
     Decoded d;
     if (!readFile(request.path, bytes))
         return d;
+    if (request.unwrap) {
+        bytes = request.unwrap(bytes);
+        disk = nullptr;
+    }
     // The entry is known before decoding: the file's header tells its size, and so the size kept.
     PictureDiskCache::Key key;
     if (disk && PictureDiskCache::probeSize(bytes.data(), bytes.size(), key.sourceWidth, key.sourceHeight)) {

@@ -37,10 +37,16 @@ public:
     // The screen pixels a picture of the given pixel size is shown at, at most; called on a worker,
     // so it may only use what it holds.
     using ShownSize = std::function<Size(const Size& picturePixels)>;
+    // The picture's own bytes from a file's (a picture kept in a wrapping of the game's own);
+    // called on a worker.
+    using Unwrap = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& file)>;
     struct Request {
         std::string key;
         std::string path;  // absolute
         ShownSize shown;   // empty: kept at its own size
+        // Empty: the file is the picture. A wrapped picture never goes to the disk cache, where
+        // its pixels would lie unwrapped.
+        Unwrap unwrap = nullptr;
     };
 
     static constexpr unsigned kMaxWorkers = 4;

@@ -24,13 +24,7 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
         MLOG_WARN("engine: image not found: %s", path.c_str());
         return nullptr;
     }
-    RefPtr<Texture2D> t;
-    if (prefetcher_ && prefetcher_->has(path)) {
-        std::optional<ImagePrefetcher::Decoded> d = prefetcher_->take(path);
-        if (d && d->ok)
-            t = Texture2D::createWithPixels(d->width, d->height, std::move(d->rgba), d->sourceWidth,
-                                            d->sourceHeight);
-    }
+    RefPtr<Texture2D> t = takePrefetched(path);
     if (!t) {
         std::vector<std::uint8_t> bytes = files->getDataFromFile(full);
         t = Texture2D::createWithImageData(bytes.data(), bytes.size());
@@ -44,14 +38,32 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
     return t;
 }
 
-void TextureCache::prefetch(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown) {
+RefPtr<Texture2D> TextureCache::takePrefetched(const std::string& key) {
+    if (!prefetcher_ || !prefetcher_->has(key))
+        return nullptr;
+    std::optional<ImagePrefetcher::Decoded> d = prefetcher_->take(key);
+    if (!d || !d->ok)
+        return nullptr;
+    return Texture2D::createWithPixels(d->width, d->height, std::move(d->rgba), d->sourceWidth,
+                                       d->sourceHeight);
+}
+
+RefPtr<Texture2D> TextureCache::addPrefetchedImage(const std::string& key) {
+    RefPtr<Texture2D> t = takePrefetched(key);
+    if (t)
+        textures_[key] = t;
+    return t;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
+                            ImagePrefetcher::Unwrap unwrap) {
     std::vector<ImagePrefetcher::Request> requests;
     for (const std::string& path : paths) {
         if (path.empty() || textures_.count(path))
             continue;
         std::string full = FileUtils::getInstance()->fullPathForFilename(path);
         if (!full.empty())
-            requests.push_back({path, full, shown});
+            requests.push_back({path, full, shown, unwrap});
     }
     // Pictures a prefetch left untaken are decoded again by addImage when asked for.
     if (prefetcher_)

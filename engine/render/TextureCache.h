@@ -56,7 +56,11 @@ public:
     void prefetch(const std::vector<std::string>& paths) { prefetch(paths, nullptr); }
     // The same for pictures never shown larger than shown says: each is shrunk on the worker to
     // the pixels it is shown at (never fewer), which costs the rasteriser less at every frame.
-    void prefetch(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown);
+    void prefetch(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
+                  ImagePrefetcher::Unwrap unwrap = nullptr);
+    // The picture of key asked for ahead, taken (waiting for it if need be) and cached as a
+    // texture; null when it was not asked for or could not be decoded.
+    RefPtr<Texture2D> addPrefetchedImage(const std::string& key);
     // A picture asked for ahead and not yet taken: decoded and waiting (ready) or still to come.
     bool isPrefetched(const std::string& path) const { return prefetcher_ && prefetcher_->has(path); }
     bool isPrefetchReady(const std::string& path) const { return prefetcher_ && prefetcher_->isReady(path); }
@@ -82,6 +86,7 @@ private:
     TextureCache() = default;
     // One trace line: the cache's pictures in bytes of pixels, the largest by name.
     void logBytes() const;
+    RefPtr<Texture2D> takePrefetched(const std::string& key);
     std::unique_ptr<ImagePrefetcher> prefetcher_;
     std::shared_ptr<const PictureDiskCache> disk_;
     bool prefetchWorkers_ = ImagePrefetcher::kHasWorkers;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +16,7 @@
 #include "engine/system/FileUtils.h"
 #include "engine/system/LogCapture.h"
 #include "storage/ImageDecypt.h"
+#include "storage/ProtectedPicture.h"
 
 using namespace contenttest;
 using pelm::idea::ImageDecypt;
@@ -99,6 +102,42 @@ TEST(TilePictures, AllTwentyDecodeFromTheProtectedFilesAtFullSize) {
 }
 
 // A tile whose picture did not load still shows something of a size, so a tap on it lands.
+// Read ahead on the texture cache's workers, the pictures are the ones read on the spot, stay
+// cached between screens, and never reach the picture disk cache unwrapped.
+TEST(TilePictures, ReadAheadTheyAreTheSamePicturesAndStayOffTheDiskCache) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(assetDir() + "/");
+    files->setSearchPaths({"common"});
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("mimbo-tile-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->setPictureCacheDirectory(dir.string());
+    ImageDecypt::prefetchResources({tilePath(0), tilePath(1)});
+    ASSERT_TRUE(cache->isPrefetched(tilePath(1)));
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(tilePath(i));
+        engine::RefPtr<engine::Texture2D> ahead = ImageDecypt::getTexture(tilePath(i));
+        ASSERT_TRUE(ahead);
+        const std::vector<std::uint8_t> bytes =
+            pelm::idea::ProtectedPicture::readFile(files->fullPathForFilename(tilePath(i)));
+        engine::RefPtr<engine::Texture2D> now =
+            engine::Texture2D::createWithImageData(bytes.data(), bytes.size());
+        ASSERT_TRUE(now);
+        EXPECT_EQ(ahead->getPixelsWide(), now->getPixelsWide());
+        EXPECT_TRUE(ahead->getPixels() == now->getPixels());
+    }
+    cache->removeUnusedTextures();
+    EXPECT_TRUE(cache->hasTexture(tilePath(0)));
+    size_t entries = 0;
+    if (std::filesystem::exists(dir))
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+            entries += e.is_regular_file();
+    EXPECT_EQ(entries, 0u);
+    cache->setPictureCacheDirectory("");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TilePictures, APictureNotLoadedShowsThePlaceholder) {
     engine::LogCapture log;
     ImageDecypt::loadResource("characters/mimbo_99.dat");
