@@ -73,14 +73,18 @@ class MixerBackend : public AudioBackend {
 public:
     static std::unique_ptr<MixerBackend> open() {
         AlsaMessages::routeToLog();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            MLOG("engine: no audio (%s); sound is silent", SDL_GetError());
-            return nullptr;
+        if (!sdlAudioUp_) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                MLOG("engine: no audio (%s); sound is silent", SDL_GetError());
+                return nullptr;
+            }
+            sdlAudioUp_ = true;
         }
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            // SDL's audio stays up (SDL_Quit ends it at exit): closing it waits for its device
+            // watcher, a tenth of a second in the frame that asked for the first sound.
             MLOG("engine: no audio device (%s); sound is silent", Mix_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
         }
         Mix_AllocateChannels(16);
@@ -97,6 +101,7 @@ public:
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudioUp_ = false;
     }
 
     bool isSilent() const override { return false; }
@@ -234,6 +239,7 @@ private:
 
     std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;
     std::map<std::string, Mix_Music*> musics_;
+    static inline bool sdlAudioUp_ = false;  // SDL's audio subsystem, initialised once by open
 };
 
 constexpr size_t kMaxRecorded = 4096;
