@@ -71,22 +71,24 @@ def asset_files(assets, profiles):
     return out
 
 
-# Lighter copies of the page's pictures and music, by Debian's tools where installed: fewer colours
-# in a PNG (a third of the bytes), JPEG at a phone's quality (half), the music at 64 kbit/s (two
-# thirds); the look and sound at a phone's size stay. Each tool gives the same bytes for the same
-# file. The tile pictures (not PNG files) and sound effects go in as they are.
+# Lighter copies of the page's pictures and sounds, by Debian's tools where installed: fewer colours
+# in a PNG (a third of the bytes), JPEG at a phone's quality (half), the music in mono at 56 kbit/s
+# (32 kHz: three fifths), the WAV effects as MP3 at 64 kbit/s (a tenth); the look and sound at a
+# phone's size stay. An effect keeps its .wav name: the mixer tells the format by the file's first bytes, as it
+# does for the MP3 effects. Each tool gives the same bytes for the same file. The tile pictures
+# (not PNG files) go in as they are. The page's icons and backdrop (no leading slash) too.
 LIGHTER = [
-    ("/assets/*/*.png", "pngquant", ["--quality=70-95", "--speed", "3", "--strip", "--force", "--output", "{out}",
-                                     "--", "{src}"]),
-    ("/assets/*/*.jpg", "jpegoptim", ["--max=75", "--strip-all", "--quiet", "--stdout", "{src}"]),
-    ("/assets/common/sounds/*_music.mp3", "lame", ["--quiet", "--mp3input", "-m", "m", "-b", "64",
+    ("*.png", "pngquant", ["--quality=70-95", "--speed", "3", "--strip", "--force", "--output", "{out}", "--", "{src}"]),
+    ("*.jpg", "jpegoptim", ["--max=75", "--strip-all", "--quiet", "--stdout", "{src}"]),
+    ("/assets/common/sounds/*_music.mp3", "lame", ["--quiet", "--mp3input", "-m", "m", "-b", "56",
                                                    "--noreplaygain", "{src}", "{out}"]),
+    ("/assets/common/sounds/*.wav", "lame", ["--quiet", "-m", "m", "-b", "64", "--noreplaygain", "{src}", "{out}"]),
 ]
 
 
 def lighter_files(files, folder):
     """The files with each one LIGHTER names replaced by its lighter copy in folder (made once, and
-    again when its source changes); where a tool is missing or fails, or makes no gain, the file
+    again when its source or rule changes); where a tool is missing or fails, or makes no gain, the file
     goes in as it is."""
     out = []
     missing = set()
@@ -98,7 +100,9 @@ def lighter_files(files, folder):
                 missing.add(rule[1])
             out.append((src, dst))
             continue
-        light = os.path.join(folder, dst.lstrip("/"))
+        # Under the rule's own folder: a changed rule makes its copies again.
+        tag = hashlib.sha256(json.dumps(rule).encode()).hexdigest()[:8]
+        light = os.path.join(folder, tag, dst.lstrip("/"))
         if not os.path.exists(light) or os.path.getmtime(light) < os.path.getmtime(src):
             os.makedirs(os.path.dirname(light), exist_ok=True)
             args = [a.format(src=src, out=light + ".tmp") for a in rule[2]]
@@ -209,8 +213,8 @@ def main():
     for name in PAGE_SOURCES:
         with open(os.path.join(args.source, name), "rb") as f:
             write_if_changed(os.path.join(args.page, name), f.read())
-    for name in PICTURES:
-        with open(os.path.join(args.pictures, name), "rb") as f:
+    for src, name in lighter_files([(os.path.join(args.pictures, name), name) for name in PICTURES], pictures):
+        with open(src, "rb") as f:
             write_if_changed(os.path.join(args.page, name), f.read())
     # A data file of an earlier layout must not be kept by the service worker.
     for old in ("mimbo.data", "mimbo-data.js"):
