@@ -623,7 +623,8 @@ class HttpTest(unittest.TestCase):
 
 
 class Figures(unittest.TestCase):
-    """Sizes of the page and times in the browser (written to --figures; never asserted)."""
+    """Sizes of the page and times in the browser: starts, frames in level 1, its won popup and the
+    first 6 x 6 level (written to --figures; never asserted)."""
 
     def test_figures(self):
         import gzip
@@ -661,16 +662,37 @@ class Figures(unittest.TestCase):
             p = b.probe()
             b.click(p["buttons"]["play"] if p["screen"] == "lobby" else p["buttons"]["selected"])
             b.wait_for(lambda q: q["screen"] == "game" and q["state"] == 2, 30, "a level")
-            b.evaluate("window.__gaps=[];(function f(t){if(window.__last)__gaps.push(t-window.__last);"
-                       "window.__last=t;if(!window.__stop)requestAnimationFrame(f);})(performance.now());"
-                       "Module.mimboResetFrameStats();")
+            def count_frames():
+                b.evaluate("window.__gaps=[];window.__stop=false;window.__last=0;(function f(t){"
+                           "if(window.__last)__gaps.push(t-window.__last);window.__last=t;"
+                           "if(!window.__stop)requestAnimationFrame(f);})(performance.now());"
+                           "Module.mimboResetFrameStats();")
+
+            def frames(seen):
+                gaps = b.evaluate("window.__stop=true;window.__gaps")
+                return {"level": seen["level"], "frames": len(gaps),
+                        "frames_a_second": round(1000 * len(gaps) / sum(gaps), 1),
+                        "median_frame_interval_ms": round(statistics.median(gaps), 2),
+                        "longest_frame_interval_ms": round(max(gaps), 1),
+                        "frame_intervals_over_50ms": sum(1 for g in gaps if g > 50),
+                        "longest_frame_work_ms": round(seen["worstFrameMs"], 2)}
+
+            count_frames()
             won = play_level(self, b)
-            gaps = b.evaluate("window.__stop=true;window.__gaps")
-            figures["play"] = {"level": won["level"], "frames": len(gaps),
-                               "median_frame_interval_ms": round(statistics.median(gaps), 2),
-                               "longest_frame_interval_ms": round(max(gaps), 1),
-                               "frame_intervals_over_50ms": sum(1 for g in gaps if g > 50),
-                               "longest_frame_work_ms": round(won["worstFrameMs"], 2)}
+            figures["play"] = frames(won)
+            # The won popup, its light turning, for two seconds.
+            count_frames()
+            b.pump(2)
+            figures["won_popup"] = frames(b.probe())
+            # On to the first 6 x 6 board (level 6), played the same way.
+            while True:
+                b.click(won["buttons"]["next"])
+                p = b.wait_for(lambda q: q["screen"] == "game" and q["state"] == 2, 30, "the next level")
+                if p["board"] == [6, 6]:
+                    break
+                won = play_level(self, b)
+            count_frames()
+            figures["play_6x6"] = frames(play_level(self, b))
             figures["slow_frames"] = [line for line in b.console if "a frame took" in line]
         finally:
             b.close()
