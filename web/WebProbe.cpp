@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/MatrixManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
@@ -195,6 +196,9 @@ std::string WebProbe::describe(double firstFrameMs, double interactiveMs, long f
     w.Int64(frames);
     w.Key("worstFrameMs");
     w.Double(worstFrameMs);
+    View* view = Director::getInstance()->getView();
+    w.Key("partialRedraw");
+    w.Bool(view && view->getRenderer().isPartialRedraw());
     w.EndObject();
     return buf.GetString();
 }

@@ -180,6 +180,45 @@ class PageTest(unittest.TestCase):
         b.wait_for(lambda p: p["screen"] == "game" and p["state"] == 2, 10, "the game resumed")
         self.assertEqual(paused["level"], 1)
 
+    def test_frames_drawn_area_by_area_show_what_a_whole_frame_shows(self):
+        b = self.browser
+        self.load()
+        self.start_first_level()
+        self.assertTrue(b.probe()["partialRedraw"])  # the drawing buffer keeps its pixels
+        for _ in range(2):  # two pairs go: tiles, score and the bar drawn again where they changed
+            first, second = b.wait_for(lambda p: p.get("pair") and p["state"] == 2, 10, "a pair")["pair"]
+            b.click(first)
+            b.click(second)
+            b.wait_for(lambda p: p["selectedTiles"] == 0, 10, "the pair taken")
+
+        def settled():
+            # Screenshots until two in a row are the same (the popup has come in).
+            last = None
+            for _ in range(100):
+                shot = b.screenshot()
+                if shot == last:
+                    return shot
+                last = shot
+            self.fail("the screen never settled")
+
+        def to_back_and_front():
+            # The page hidden and shown again: the game pauses, and its next frame is drawn whole.
+            for hidden in (True, False):
+                b.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+                           "Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});"
+                           "document.dispatchEvent(new Event('visibilitychange'));"
+                           % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+
+        to_back_and_front()
+        b.wait_for_screen("game-pause", 10)
+        by_areas = settled()
+        to_back_and_front()
+        whole = settled()
+        self.assertEqual(b.probe()["screen"], "game-pause")
+        self.assertEqual(by_areas[:2], whole[:2])
+        differing = sum(1 for a, w in zip(by_areas[2], whole[2]) if a != w)
+        self.assertEqual(differing, 0, "rows differ")
+
     def test_reload_and_restart_keep_progress_and_settings(self):
         b = self.browser
         self.load()
@@ -622,6 +661,27 @@ class HttpTest(unittest.TestCase):
             server.server_close()
 
 
+def browser_cpu_seconds(b):
+    """CPU time used so far by the browser's processes (its own and those it started)."""
+    parents, used = {}, {}
+    for name in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % name) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue  # gone
+        parents[int(name)] = int(fields[1])
+        used[int(name)] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    total = 0.0
+    for pid, seconds in used.items():
+        p = pid
+        while p > 1 and p != b.proc.pid:
+            p = parents.get(p, 0)
+        if p == b.proc.pid:
+            total += seconds
+    return total
+
+
 class Figures(unittest.TestCase):
     """Sizes of the page and times in the browser: starts, frames in level 1, its won popup and the
     first 6 x 6 level (written to --figures; never asserted)."""
@@ -663,6 +723,7 @@ class Figures(unittest.TestCase):
             b.click(p["buttons"]["play"] if p["screen"] == "lobby" else p["buttons"]["selected"])
             b.wait_for(lambda q: q["screen"] == "game" and q["state"] == 2, 30, "a level")
             def count_frames():
+                window["cpu"], window["at"] = browser_cpu_seconds(b), time.time()
                 b.evaluate("window.__gaps=[];window.__stop=false;window.__last=0;(function f(t){"
                            "if(window.__last)__gaps.push(t-window.__last);window.__last=t;"
                            "if(!window.__stop)requestAnimationFrame(f);})(performance.now());"
@@ -670,13 +731,16 @@ class Figures(unittest.TestCase):
 
             def frames(seen):
                 gaps = b.evaluate("window.__stop=true;window.__gaps")
-                return {"level": seen["level"], "frames": len(gaps),
+                cpu = (browser_cpu_seconds(b) - window["cpu"]) / (time.time() - window["at"])
+                return {"level": seen["level"], "partial_redraw": seen["partialRedraw"], "frames": len(gaps),
+                        "browser_cpu_percent_of_a_core": round(100 * cpu, 1),
                         "frames_a_second": round(1000 * len(gaps) / sum(gaps), 1),
                         "median_frame_interval_ms": round(statistics.median(gaps), 2),
                         "longest_frame_interval_ms": round(max(gaps), 1),
                         "frame_intervals_over_50ms": sum(1 for g in gaps if g > 50),
                         "longest_frame_work_ms": round(seen["worstFrameMs"], 2)}
 
+            window = {}
             count_frames()
             won = play_level(self, b)
             figures["play"] = frames(won)
