@@ -48,6 +48,14 @@ def play_level(test, b, timeout=180):
     test.fail("the level was not won in %d s: %s" % (timeout, b.probe()))
 
 
+def set_hidden(b, hidden):
+    """What the browser does when the tab goes to the back or returns."""
+    b.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+               "Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});"
+               "document.dispatchEvent(new Event('visibilitychange'));"
+               % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -163,17 +171,10 @@ class PageTest(unittest.TestCase):
         self.start_first_level()
         time.sleep(0.5)
 
-        def visibility(hidden):
-            # What the browser does when the tab goes to the back or returns.
-            b.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
-                       "Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});"
-                       "document.dispatchEvent(new Event('visibilitychange'));"
-                       % ("true" if hidden else "false", "hidden" if hidden else "visible"))
-
-        visibility(True)
+        set_hidden(b, True)
         # The background hook runs at once, before the browser stops the frame loop.
         self.assertEqual(b.probe()["state"], 3)
-        visibility(False)
+        set_hidden(b, False)
         paused = b.wait_for_screen("game-pause", 10)  # back in front: the game stays paused
         time.sleep(0.6)
         b.click(b.probe()["buttons"]["resume"])
@@ -201,18 +202,13 @@ class PageTest(unittest.TestCase):
                 last = shot
             self.fail("the screen never settled")
 
-        def to_back_and_front():
-            # The page hidden and shown again: the game pauses, and its next frame is drawn whole.
-            for hidden in (True, False):
-                b.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
-                           "Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});"
-                           "document.dispatchEvent(new Event('visibilitychange'));"
-                           % ("true" if hidden else "false", "hidden" if hidden else "visible"))
-
-        to_back_and_front()
+        # The page hidden and shown again: the game pauses, and its next frame is drawn whole.
+        set_hidden(b, True)
+        set_hidden(b, False)
         b.wait_for_screen("game-pause", 10)
         by_areas = settled()
-        to_back_and_front()
+        set_hidden(b, True)
+        set_hidden(b, False)
         whole = settled()
         self.assertEqual(b.probe()["screen"], "game-pause")
         self.assertEqual(by_areas[:2], whole[:2])
