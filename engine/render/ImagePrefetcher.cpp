@@ -1,9 +1,6 @@
 #include "engine/render/ImagePrefetcher.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -13,37 +10,12 @@
 #include <thread>
 
 #include "engine/render/Texture2D.h"
+#include "engine/system/FileUtils.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/render/BrowserImageDecoder.h"
 #endif
 
 namespace engine {
-
-namespace {
-// The whole file into bytes (its buffer reused); false when it cannot be read.
-bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && st.st_size > 0;
-    if (ok) {
-        bytes.resize(size_t(st.st_size));
-        size_t at = 0;
-        while (at < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + at, bytes.size() - at);
-            if (got <= 0)
-                break;
-            at += size_t(got);
-        }
-        bytes.resize(at);
-        ok = at > 0;
-    }
-    ::close(fd);
-    return ok;
-}
-}  // namespace
 
 ImagePrefetcher::ImagePrefetcher(std::vector<Request> requests, bool workers,
                                  std::shared_ptr<const PictureDiskCache> disk)
@@ -112,7 +84,7 @@ Size ImagePrefetcher::keptSize(const ShownSize& shown, int width, int height) {
 ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const PictureDiskCache* disk,
                                                  bool writeEntry, std::vector<std::uint8_t>& bytes) {
     Decoded d;
-    if (!readFile(request.path, bytes))
+    if (!FileUtils::readWholeFile(request.path, bytes))
         return d;
     if (request.unwrap) {
         bytes = request.unwrap(bytes);

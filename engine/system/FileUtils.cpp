@@ -1,14 +1,15 @@
 #include "engine/system/FileUtils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "engine/system/Log.h"
@@ -127,10 +128,35 @@ std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename
     std::string path = fullPathForFilename(filename);
     if (path.empty())
         return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    readWholeFile(path, bytes);
+    return bytes;
+}
+
+bool FileUtils::readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // The size the file says it has is a first guess only: a file may grow while it is read, and
+    // some report none.
+    struct stat st {};
+    const size_t guess = ::fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+    bytes.resize(std::max<size_t>(guess + 1, 4096));
+    size_t at = 0;
+    for (;;) {
+        if (at == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + at, bytes.size() - at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        at += size_t(got);
+    }
+    ::close(fd);
+    bytes.resize(at);
+    return at > 0;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {

@@ -33,6 +33,9 @@ public:
 
     // Whole-file reads by name (looked up as above) or path; empty when missing or unreadable.
     std::vector<std::uint8_t> getDataFromFile(const std::string& filename) const;
+    // The whole file at an absolute path into bytes, whose storage is reused (a worker reading file
+    // after file keeps one buffer); false, bytes empty, when it cannot be read or holds nothing.
+    static bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
     std::string getStringFromFile(const std::string& filename) const;
 
     // Writes a new file beside the target (a temporary name of this write's own, so writers of one
