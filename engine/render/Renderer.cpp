@@ -144,8 +144,10 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
                     clampPixel(std::ceil(y1))};
     tight_.push_back(tight);
     boxes_.push_back(Box{tight.x0 - 1, tight.y0 - 1, tight.x1 + 1, tight.y1 + 1});
-    // An upright quad of opaque pixels hides everything under it, whole pixels from edge to edge.
-    if (upright && fullAlpha && (!texture || texture->isOpaque()))
+    // Opaque pixels at full opacity cover what is under them: a plain copy, no blending.
+    const bool solid = fullAlpha && (!texture || texture->isOpaque());
+    // An upright solid quad hides everything under it, whole pixels from edge to edge.
+    if (upright && solid)
         covers_.push_back(Box{int(x0), int(y0), int(x1), int(y1)});
     else
         covers_.push_back(Box{0, 0, 0, 0});
@@ -156,8 +158,6 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     std::uint64_t key = hashWords(1469598103934665603ull, what, 3);
     keys_.push_back(hashWords(key, reinterpret_cast<const std::uint32_t*>(corners),
                               4 * sizeof(Vertex) / sizeof(std::uint32_t)));
-    // Opaque pixels at full opacity cover what is under them: a plain copy, no blending.
-    const bool solid = fullAlpha && (!texture || texture->isOpaque());
     if (quads_ == 0 || textures_.back() != texture || solid_.back() != solid)
         ++batches_;
     textures_.push_back(texture);
