@@ -314,9 +314,13 @@ void DesktopHost::loop() {
             // due (a frame early) or an event or another thread's task comes, instead of making
             // the same frame 60 times a second. Short rests, so a step never reaches the clamp.
             View* view = d->getView();
-            const double rest =
-                view && view->getRenderer().frameUnchanged() && !recorder_ ? d->secondsAtRest() : 0;
-            if (rest > 2 * interval) {
+            const bool presentedNothing = view && view->getRenderer().frameUnchanged();
+            const double rest = presentedNothing && !recorder_ ? d->secondsAtRest() : 0;
+            if (presentedNothing && d->getNextScene()) {
+                // The next frame shows a new scene (the loading screen handing over, at start):
+                // nothing was presented since the last wait, so it is drawn at once.
+                deadline = now;
+            } else if (rest > 2 * interval) {
                 view->waitForEvents(std::min(rest - interval, kLongestRest));
                 deadline = Clock::now();
             } else if (deadline > now)

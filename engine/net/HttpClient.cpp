@@ -133,7 +133,6 @@ void HttpClient::queued() {
 }
 
 void HttpClient::run() {
-    globalInit();  // here, not on the thread that draws
     for (;;) {
         Request request;
         {
@@ -162,7 +161,14 @@ HttpResponse HttpClient::perform(const Request& request) {
     HttpResponse response;
     response.tag = request.tag;
     response.url = request.url;
+    if (request.url.empty()) {
+        // Nothing to fetch (a game without a content server): answered at once, without loading
+        // libcurl and its dependencies while the first frames are made; libcurl's own words.
+        response.errorBuffer = "URL using bad/illegal format or missing URL";
+        return response;
+    }
 
+    globalInit();  // here, not on the thread that draws
     const Curl& api = ::engine::curl();
     CURL* curl = api.easy_init ? api.easy_init() : nullptr;
     if (!curl) {

@@ -40,8 +40,8 @@ class HttpClient {
 public:
     static HttpClient* getInstance();
 
-    // Initialises libcurl; safe to call more than once. getInstance() calls it too, but a host should
-    // call it early, before it starts other threads.
+    // Initialises libcurl; safe to call more than once. The first request with an address calls it
+    // too (on the worker), but a host may call it early, before it starts other threads.
     static void globalInit();
 
     HttpClient(const HttpClient&) = delete;

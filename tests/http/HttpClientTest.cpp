@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -164,6 +165,21 @@ TEST(HttpClient, NoServerAndBadAddressesFail) {
         EXPECT_FALSE(a.errorBuffer.empty()) << a.url;
         EXPECT_TRUE(a.body.empty()) << a.url;
     }
+}
+
+// A game without a content server asks for an empty address at every start: the answer is the
+// failure libcurl would give, and libcurl (with its TLS and Kerberos stacks) is never loaded.
+TEST(HttpClient, AnEmptyAddressFailsWithoutLoadingLibcurl) {
+    auto* client = HttpClient::getInstance();
+    auto answers = collect(client, {"", ""});
+    ASSERT_EQ(answers.size(), 2u);
+    for (const auto& a : answers) {
+        EXPECT_FALSE(a.succeeded);
+        EXPECT_EQ(a.statusCode, 0);
+        EXPECT_EQ(a.errorBuffer, "URL using bad/illegal format or missing URL");
+        EXPECT_EQ(a.tag, "tag:");
+    }
+    EXPECT_EQ(dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST(HttpClient, BodiesOverTheCapFail) {
