@@ -132,6 +132,9 @@ int DesktopHost::start() {
     if (options_.headless) {
         AudioEngine::getInstance()->useSilentBackend();
     } else {
+        // The device opens once the first screen is up (the game says when): on a desktop a sound
+        // server can take long to answer, and nothing sounds before.
+        AudioEngine::getInstance()->holdDevice();
         nameWindowClass();
         if (!View::connectDisplay()) {  // before prepare starts the picture workers
             sayNoDisplay();

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BuildSettings.h"
 #include "core/AppDelegate.h"
 #include "core/GameManager.h"
 #include "core/MatrixController.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
@@ -46,21 +48,11 @@ void CommonController::onGameStart() {
     User::getInstance();
     listenToLevelFiles();
 
-    // The tile pictures, for the first level's board: decoded on the workers behind the first
-    // screen's pictures, not in this frame.
-    std::vector<std::string> characters;
-    for (int n = 0; n < 20; ++n) {
-        char path[128];
-        std::snprintf(path, sizeof path, Defines::id.character.c_str(), n);
-        characters.push_back(path);
-    }
-    pelm::idea::ImageDecypt::prefetchResources(characters);
-
     if (User::getInstance()->isFirstLogin())
         showLobby();
     else
         showMap();
-    prefetchGameScreenAfterFirstFrame();
+    startBehindTheFirstScreen();
 
     com::noxa::plugin::PlayServicesUtil::sigin();
 }
@@ -176,6 +168,11 @@ void CommonController::prefetchBackground(const std::string& picture) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     if (picture.empty() || cache->hasTexture(picture) || cache->isPrefetched(picture))
         return;
+    if (!firstScreenDrawn_) {
+        // The configuration's answer may come before the first screen is up: its pictures first.
+        backgroundsAfterFirstFrame_.push_back(picture);
+        return;
+    }
     cache->prefetch({picture}, CommonLayer::backgroundShownSize());
     backgroundsAhead_.insert(picture);
 }
@@ -188,7 +185,7 @@ void CommonController::dropBackgroundsAheadBut(const std::string& picture) {
     backgroundsAhead_.clear();
 }
 
-void CommonController::prefetchGameScreenAfterFirstFrame() {
+void CommonController::startBehindTheFirstScreen() {
     engine::Director* d = engine::Director::getInstance();
     // The screen shown takes over at the next frame and is drawn after it: one more frame on.
     const unsigned drawn = d->getTotalFrames() + 2;
@@ -197,6 +194,18 @@ void CommonController::prefetchGameScreenAfterFirstFrame() {
             if (d->getTotalFrames() < drawn)
                 return;
             d->getScheduler()->unscheduleUpdate(this);
+            firstScreenDrawn_ = true;
+            // A host that held the sound device back until now (the music asked for by the first
+            // screen starts with it).
+            engine::AudioEngine::getInstance()->openHeldDevice();
+            // The tile pictures, for the first level's board.
+            std::vector<std::string> characters;
+            for (int n = 0; n < 20; ++n) {
+                char path[128];
+                std::snprintf(path, sizeof path, Defines::id.character.c_str(), n);
+                characters.push_back(path);
+            }
+            pelm::idea::ImageDecypt::prefetchResources(characters);
             const Id& id = Defines::id;
             engine::TextureCache* cache = engine::TextureCache::getInstance();
             // The top bar, stretched to the width, and what it holds: at the pixels shown.
@@ -207,6 +216,8 @@ void CommonController::prefetchGameScreenAfterFirstFrame() {
             // At the files' own size: the board scales its tiles to fit each level, and the tile
             // faces are made from these at the size shown.
             cache->prefetch({id.blockNormal, id.blockHighlight, id.blockHint, id.hintHand, id.mainChar});
+            for (const std::string& picture : std::exchange(backgroundsAfterFirstFrame_, {}))
+                prefetchBackground(picture);
         },
         this, 0, false);
 }

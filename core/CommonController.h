@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/system/Subscription.h"
 #include "storage/GameConfig.h"
@@ -52,9 +53,10 @@ private:
 
     // Registers for the selected level's file with the level file source of the moment.
     void listenToLevelFiles();
-    // Starts reading the game screen's pictures once the first screen has been drawn, so nothing
-    // competes with what that screen shows.
-    void prefetchGameScreenAfterFirstFrame();
+    // Once the first screen has been drawn (so nothing competes with it on the cores that draw it):
+    // opens a sound device the host held back and starts reading the game screen's pictures (the
+    // tiles, the top bar, a level's background asked for meanwhile).
+    void startBehindTheFirstScreen();
 
     // Decodes ahead the background of the level in the file at path; nothing when it cannot be read.
     void prefetchBackgroundOf(const std::string& path);
@@ -65,6 +67,8 @@ private:
 
     engine::Subscription levelFiles_;
     std::set<std::string> backgroundsAhead_;
+    bool firstScreenDrawn_ = false;
+    std::vector<std::string> backgroundsAfterFirstFrame_;  // asked for before it was
     // A start is waiting for the selected level's file; levelRead_ says whether it was read.
     bool starting_ = false;
     bool levelRead_ = false;

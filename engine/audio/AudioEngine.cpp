@@ -3,11 +3,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
@@ -68,10 +72,61 @@ int mixVolume(float v) {
     return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
 }
 
+// clang-format off
+#define MIMBO_MIXER_FUNCTIONS(X)                                                                       \
+    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(LoadWAV) X(LoadMUS) \
+    X(QuickLoad_RAW) X(FreeChunk) X(FreeMusic) X(PlayChannel) X(HaltChannel) X(GetChunk) X(Volume)     \
+    X(SetPanning) X(Pause) X(Resume) X(PlayMusic) X(HaltMusic) X(PauseMusic) X(ResumeMusic)            \
+    X(VolumeMusic) X(PlayingMusic)
+// clang-format on
+
+// SDL_mixer, loaded when a device is first opened rather than linked: with its codecs, synthesiser
+// and their sound servers it is a quarter of what a start would otherwise load before main. The
+// page links it (there is no dlopen there).
+struct Mixer {
+#define MIMBO_MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
+    MIMBO_MIXER_FUNCTIONS(MIMBO_MIXER_FIELD)
+#undef MIMBO_MIXER_FIELD
+};
+
+// The functions, or nullptr (and a log line, once) when the library cannot be loaded.
+const Mixer* mixer() {
+    static const Mixer* loaded = []() -> const Mixer* {
+        static Mixer m;
+#ifdef __EMSCRIPTEN__
+#define MIMBO_MIXER_LINKED(name) m.name = &Mix_##name;
+        MIMBO_MIXER_FUNCTIONS(MIMBO_MIXER_LINKED)
+#undef MIMBO_MIXER_LINKED
+#else
+        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            MLOG_WARN("engine: SDL_mixer cannot be loaded (%s); sound is silent", why ? why : "unknown");
+            return nullptr;
+        }
+        bool all = true;
+#define MIMBO_MIXER_RESOLVED(name)                                             \
+    m.name = reinterpret_cast<decltype(m.name)>(dlsym(library, "Mix_" #name)); \
+    all = all && m.name != nullptr;
+        MIMBO_MIXER_FUNCTIONS(MIMBO_MIXER_RESOLVED)
+#undef MIMBO_MIXER_RESOLVED
+        if (!all) {
+            MLOG_WARN("engine: SDL_mixer lacks a function it should have; sound is silent");
+            return nullptr;
+        }
+#endif
+        return &m;
+    }();
+    return loaded;
+}
+
 // SDL_mixer: effects as chunks (a re-sampled copy per pitch), one music stream.
 class MixerBackend : public AudioBackend {
 public:
     static std::unique_ptr<MixerBackend> open() {
+        const Mixer* mix = mixer();
+        if (!mix)
+            return nullptr;
         AlsaMessages::routeToLog();
         if (!sdlAudioUp_) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -80,26 +135,26 @@ public:
             }
             sdlAudioUp_ = true;
         }
-        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        mix->Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
             // SDL's audio stays up (SDL_Quit ends it at exit): closing it waits for its device
             // watcher, a tenth of a second in the frame that asked for the first sound.
             MLOG("engine: no audio device (%s); sound is silent", Mix_GetError());
             return nullptr;
         }
-        Mix_AllocateChannels(16);
-        return std::unique_ptr<MixerBackend>(new MixerBackend);
+        mix->AllocateChannels(16);
+        return std::unique_ptr<MixerBackend>(new MixerBackend(*mix));
     }
 
     ~MixerBackend() override {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix_.HaltChannel(-1);
+        mix_.HaltMusic();
         for (auto& [path, m] : musics_)
-            Mix_FreeMusic(m);
+            mix_.FreeMusic(m);
         for (auto& [k, c] : chunks_)
-            Mix_FreeChunk(c);
-        Mix_CloseAudio();
-        Mix_Quit();
+            mix_.FreeChunk(c);
+        mix_.CloseAudio();
+        mix_.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sdlAudioUp_ = false;
     }
@@ -111,10 +166,10 @@ public:
     void unload(const std::string& path) override {
         for (auto it = chunks_.begin(); it != chunks_.end();) {
             if (it->first.first == path) {
-                for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-                    if (Mix_GetChunk(ch) == it->second)
-                        Mix_HaltChannel(ch);
-                Mix_FreeChunk(it->second);
+                for (int ch = 0; ch < mix_.AllocateChannels(-1); ++ch)
+                    if (mix_.GetChunk(ch) == it->second)
+                        mix_.HaltChannel(ch);
+                mix_.FreeChunk(it->second);
                 it = chunks_.erase(it);
             } else {
                 ++it;
@@ -126,54 +181,54 @@ public:
         Mix_Chunk* c = chunk(path, pitch);
         if (!c)
             return -1;
-        int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        int ch = mix_.PlayChannel(-1, c, loop ? -1 : 0);
         if (ch < 0)
             return -1;
-        Mix_Volume(ch, mixVolume(gain * volume));
+        mix_.Volume(ch, mixVolume(gain * volume));
         float p = std::clamp(pan, -1.f, 1.f);
-        Mix_SetPanning(ch, std::uint8_t(std::lround(255 * std::min(1.f, 1 - p))),
-                       std::uint8_t(std::lround(255 * std::min(1.f, 1 + p))));
+        mix_.SetPanning(ch, std::uint8_t(std::lround(255 * std::min(1.f, 1 - p))),
+                        std::uint8_t(std::lround(255 * std::min(1.f, 1 + p))));
         return ch;
     }
 
     void stop(int id) override {
         if (id >= 0)
-            Mix_HaltChannel(id);
+            mix_.HaltChannel(id);
     }
-    void stopAll() override { Mix_HaltChannel(-1); }
-    void pauseAll() override { Mix_Pause(-1); }
-    void resumeAll() override { Mix_Resume(-1); }
-    void setEffectsVolume(float v) override { Mix_Volume(-1, mixVolume(v)); }
+    void stopAll() override { mix_.HaltChannel(-1); }
+    void pauseAll() override { mix_.Pause(-1); }
+    void resumeAll() override { mix_.Resume(-1); }
+    void setEffectsVolume(float v) override { mix_.Volume(-1, mixVolume(v)); }
 
     bool preloadMusic(const std::string& path) override { return music(path) != nullptr; }
 
     bool playMusic(const std::string& path, bool loop, float volume) override {
-        Mix_HaltMusic();
+        mix_.HaltMusic();
         Mix_Music* m = music(path);
         if (!m)
             return false;
-        Mix_VolumeMusic(mixVolume(volume));
-        if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
+        mix_.VolumeMusic(mixVolume(volume));
+        if (mix_.PlayMusic(m, loop ? -1 : 1) != 0) {
             MLOG_WARN("engine: cannot play music %s (%s)", path.c_str(), Mix_GetError());
             return false;
         }
         return true;
     }
-    void stopMusic() override { Mix_HaltMusic(); }
-    void pauseMusic() override { Mix_PauseMusic(); }
-    void resumeMusic() override { Mix_ResumeMusic(); }
-    void setMusicVolume(float v) override { Mix_VolumeMusic(mixVolume(v)); }
-    bool musicEnded() const override { return !Mix_PlayingMusic(); }
+    void stopMusic() override { mix_.HaltMusic(); }
+    void pauseMusic() override { mix_.PauseMusic(); }
+    void resumeMusic() override { mix_.ResumeMusic(); }
+    void setMusicVolume(float v) override { mix_.VolumeMusic(mixVolume(v)); }
+    bool musicEnded() const override { return !mix_.PlayingMusic(); }
 
 private:
-    MixerBackend() = default;
+    explicit MixerBackend(const Mixer& mix) : mix_(mix) {}
 
     // Musics stay open once loaded: a game switches between two of them again and again.
     Mix_Music* music(const std::string& path) {
         auto it = musics_.find(path);
         if (it != musics_.end())
             return it->second;
-        Mix_Music* m = Mix_LoadMUS(path.c_str());
+        Mix_Music* m = mix_.LoadMUS(path.c_str());
         if (!m) {
             MLOG_WARN("engine: cannot load music %s (%s)", path.c_str(), Mix_GetError());
             return nullptr;
@@ -192,7 +247,7 @@ private:
             return it->second;
         Mix_Chunk* c = nullptr;
         if (pitchKey == 1000) {
-            c = Mix_LoadWAV(path.c_str());
+            c = mix_.LoadWAV(path.c_str());
             if (!c)
                 MLOG_WARN("engine: cannot load sound %s (%s)", path.c_str(), Mix_GetError());
         } else if (Mix_Chunk* base = chunk(path, 1)) {
@@ -204,10 +259,10 @@ private:
     }
 
     // A copy played faster (pitch > 1) or slower, by linear interpolation of 16-bit frames.
-    static Mix_Chunk* resampled(const Mix_Chunk* base, float pitch) {
+    Mix_Chunk* resampled(const Mix_Chunk* base, float pitch) const {
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&freq, &format, &channels);
+        mix_.QuerySpec(&freq, &format, &channels);
         if (format != AUDIO_S16SYS || channels <= 0)
             return nullptr;
         size_t frames = base->alen / (2 * size_t(channels));
@@ -229,7 +284,7 @@ private:
                            in[i1 * size_t(channels) + size_t(c)] * f);
         }
         Mix_Chunk* c =
-            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), Uint32(outFrames * size_t(channels) * 2));
+            mix_.QuickLoad_RAW(reinterpret_cast<Uint8*>(out), Uint32(outFrames * size_t(channels) * 2));
         if (c)
             c->allocated = 1;  // Mix_FreeChunk frees the samples too
         else
@@ -237,6 +292,7 @@ private:
         return c;
     }
 
+    const Mixer& mix_;
     std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;
     std::map<std::string, Mix_Music*> musics_;
     static inline bool sdlAudioUp_ = false;  // SDL's audio subsystem, initialised once by open
@@ -261,6 +317,29 @@ AudioEngine* AudioEngine::getInstance() {
 AudioEngine::AudioEngine() = default;
 AudioEngine::~AudioEngine() = default;
 
+bool AudioEngine::held() const {
+    return deviceHeld_ && !backend_ && !forceSilent_;
+}
+
+void AudioEngine::onBackend(std::function<void(AudioBackend&)> op) {
+    if (held())
+        heldRequests_.push_back(std::move(op));
+    else
+        op(backend());
+}
+
+void AudioEngine::holdDevice() {
+    deviceHeld_ = true;
+}
+
+void AudioEngine::openHeldDevice() {
+    if (!deviceHeld_)
+        return;
+    deviceHeld_ = false;
+    for (auto& op : std::exchange(heldRequests_, {}))
+        op(backend());
+}
+
 AudioBackend& AudioEngine::backend() {
     if (!backend_) {
         if (!forceSilent_)
@@ -273,11 +352,14 @@ AudioBackend& AudioEngine::backend() {
 
 void AudioEngine::useSilentBackend() {
     forceSilent_ = true;
+    deviceHeld_ = false;
+    heldRequests_.clear();
     if (backend_ && !backend_->isSilent())
         backend_.reset();
 }
 
 bool AudioEngine::isSilent() {
+    openHeldDevice();
     return backend().isSilent();
 }
 
@@ -309,19 +391,25 @@ void AudioEngine::preloadEffect(const std::string& path) {
     record(request(AudioRequest::Kind::PreloadEffect, path));
     std::string full = fullPath(path, "sound");
     if (!full.empty())
-        backend().preload(full);
+        onBackend([full](AudioBackend& b) { b.preload(full); });
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
     record(request(AudioRequest::Kind::UnloadEffect, path));
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     if (!full.empty())
-        backend().unload(full);
+        onBackend([full](AudioBackend& b) { b.unload(full); });
 }
 
 int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     std::string full = fullPath(path, "sound");
-    int id = full.empty() ? -1 : backend().play(full, loop, pitch, pan, gain, effectsVolume_);
+    int id = -1;
+    if (!full.empty() && held())
+        heldRequests_.push_back([full, loop, pitch, pan, gain, volume = effectsVolume_](AudioBackend& b) {
+            b.play(full, loop, pitch, pan, gain, volume);
+        });
+    else if (!full.empty())
+        id = backend().play(full, loop, pitch, pan, gain, effectsVolume_);
     AudioRequest r = request(AudioRequest::Kind::PlayEffect, path);
     r.loop = loop;
     r.pitch = pitch;
@@ -337,22 +425,22 @@ void AudioEngine::stopEffect(int id) {
     AudioRequest r = request(AudioRequest::Kind::StopEffect);
     r.id = id;
     record(r);
-    backend().stop(id);
+    onBackend([id](AudioBackend& b) { b.stop(id); });
 }
 
 void AudioEngine::stopAllEffects() {
     record(request(AudioRequest::Kind::StopAllEffects));
-    backend().stopAll();
+    onBackend([](AudioBackend& b) { b.stopAll(); });
 }
 
 void AudioEngine::pauseAllEffects() {
     record(request(AudioRequest::Kind::PauseAllEffects));
-    backend().pauseAll();
+    onBackend([](AudioBackend& b) { b.pauseAll(); });
 }
 
 void AudioEngine::resumeAllEffects() {
     record(request(AudioRequest::Kind::ResumeAllEffects));
-    backend().resumeAll();
+    onBackend([](AudioBackend& b) { b.resumeAll(); });
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
@@ -360,14 +448,14 @@ void AudioEngine::setEffectsVolume(float volume) {
     AudioRequest r = request(AudioRequest::Kind::EffectsVolume);
     r.volume = effectsVolume_;
     record(r);
-    backend().setEffectsVolume(effectsVolume_);
+    onBackend([v = effectsVolume_](AudioBackend& b) { b.setEffectsVolume(v); });
 }
 
 void AudioEngine::preloadBackgroundMusic(const std::string& path) {
     record(request(AudioRequest::Kind::PreloadMusic, path));
     std::string full = fullPath(path, "music");
     if (!full.empty())
-        backend().preloadMusic(full);
+        onBackend([full](AudioBackend& b) { b.preloadMusic(full); });
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
@@ -376,7 +464,7 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     r.volume = musicVolume_;
     record(r);
     std::string full = fullPath(path, "music");
-    musicPlaying_ = !full.empty() && backend().playMusic(full, loop, musicVolume_);
+    startMusic(full, loop);
     missingMusic_ = full.empty() ? path : std::string();
     missingMusicLoops_ = loop;
     missingMusicPaused_ = false;
@@ -384,20 +472,20 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
 
 void AudioEngine::stopBackgroundMusic() {
     record(request(AudioRequest::Kind::StopMusic));
-    backend().stopMusic();
+    onBackend([](AudioBackend& b) { b.stopMusic(); });
     musicPlaying_ = false;
     missingMusic_.clear();
 }
 
 void AudioEngine::pauseBackgroundMusic() {
     record(request(AudioRequest::Kind::PauseMusic));
-    backend().pauseMusic();
+    onBackend([](AudioBackend& b) { b.pauseMusic(); });
     missingMusicPaused_ = true;
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     record(request(AudioRequest::Kind::ResumeMusic));
-    backend().resumeMusic();
+    onBackend([](AudioBackend& b) { b.resumeMusic(); });
     missingMusicPaused_ = false;
 }
 
@@ -409,9 +497,9 @@ void AudioEngine::filesArrived() {
     if (full.empty())
         return;
     missingMusic_.clear();
-    musicPlaying_ = backend().playMusic(full, missingMusicLoops_, musicVolume_);
+    startMusic(full, missingMusicLoops_);
     if (musicPlaying_ && missingMusicPaused_)
-        backend().pauseMusic();
+        onBackend([](AudioBackend& b) { b.pauseMusic(); });
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
@@ -419,7 +507,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
     AudioRequest r = request(AudioRequest::Kind::MusicVolume);
     r.volume = musicVolume_;
     record(r);
-    backend().setMusicVolume(musicVolume_);
+    onBackend([v = musicVolume_](AudioBackend& b) { b.setMusicVolume(v); });
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() {
@@ -428,7 +516,21 @@ bool AudioEngine::isBackgroundMusicPlaying() {
     return musicPlaying_;
 }
 
+void AudioEngine::startMusic(const std::string& full, bool loop) {
+    if (full.empty()) {
+        musicPlaying_ = false;
+    } else if (held()) {
+        musicPlaying_ = true;  // as far as anyone can tell until the device opens
+        heldRequests_.push_back(
+            [this, full, loop](AudioBackend& b) { musicPlaying_ = b.playMusic(full, loop, musicVolume_); });
+    } else {
+        musicPlaying_ = backend().playMusic(full, loop, musicVolume_);
+    }
+}
+
 void AudioEngine::end() {
+    deviceHeld_ = false;
+    heldRequests_.clear();
     backend_.reset();
     musicPlaying_ = false;
     missingMusic_.clear();

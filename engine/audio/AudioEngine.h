@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,15 @@ public:
 
     // Switches to the silent backend for the rest of the run (headless runs, tests).
     void useSilentBackend();
+    // Whether nothing is heard; asking opens a device held back.
     bool isSilent();
+
+    // Keeps the device (and SDL_mixer) closed until openHeldDevice(): opening it can take long on
+    // a desktop (a sound server, every effect decoded), and a start's first screens do not sound.
+    // Requests meanwhile are recorded as usual and carried out, in order, when it opens; an effect
+    // played meanwhile answers -1 (it cannot be stopped by id) and sounds then.
+    void holdDevice();
+    void openHeldDevice();
 
     void preloadEffect(const std::string& path);
     void unloadEffect(const std::string& path);
@@ -63,10 +72,17 @@ private:
     AudioEngine();
     ~AudioEngine();
     AudioBackend& backend();
+    bool held() const;
+    // Runs op on the backend now, or when the held device opens.
+    void onBackend(std::function<void(AudioBackend&)> op);
+    // Starts the music of the full path (none when empty) and notes whether it plays.
+    void startMusic(const std::string& full, bool loop);
     void record(AudioRequest r);
 
     std::unique_ptr<AudioBackend> backend_;
     bool forceSilent_ = false;
+    bool deviceHeld_ = false;
+    std::vector<std::function<void(AudioBackend&)>> heldRequests_;
     float effectsVolume_ = 1;
     float musicVolume_ = 1;
     bool musicPlaying_ = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include "TestImages.h"
 
@@ -153,6 +154,43 @@ TEST_F(AudioTest, MixerBackendPlaysEffectsAtAPitchAndMusic) {
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     audio->stopBackgroundMusic();
     audio->unloadEffect("sounds/click.wav");
+}
+
+// A device held back (a window's start) opens nothing, not even SDL_mixer, until told; what was
+// asked for meanwhile is then carried out in order on the real device (SDL's dummy one here).
+TEST_F(AudioTest, AHeldDeviceOpensWhenToldAndPlaysWhatWasAskedMeanwhile) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->holdDevice();
+    audio->setBackgroundMusicVolume(0.5f);
+    audio->preloadEffect("sounds/click.wav");
+    audio->playBackgroundMusic("sounds/click.wav", true);
+    EXPECT_EQ(audio->playEffect("sounds/click.wav"), -1);  // it sounds when the device opens
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    std::vector<AudioRequest::Kind> kinds;
+    for (const AudioRequest& r : audio->recorded())
+        kinds.push_back(r.kind);
+    EXPECT_EQ(kinds, (std::vector<AudioRequest::Kind>{
+                         AudioRequest::Kind::MusicVolume, AudioRequest::Kind::PreloadEffect,
+                         AudioRequest::Kind::PlayMusic, AudioRequest::Kind::PlayEffect}));
+
+    audio->openHeldDevice();
+    ASSERT_FALSE(audio->isSilent()) << "SDL's dummy audio device did not open";
+    EXPECT_NE(dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_GE(audio->playEffect("sounds/click.wav"), 0);
+
+    // A music stopped before the device opened does not start when it does.
+    audio->end();
+    audio->holdDevice();
+    audio->playBackgroundMusic("sounds/click.wav", true);
+    audio->stopBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->openHeldDevice();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio->isSilent());
 }
 
 }  // namespace
