@@ -249,11 +249,15 @@ bool DesktopHost::openView() {
         return false;
     }
     window->setTitle(AppDelegate::kGameName);
-    std::string icon = FileUtils::getInstance()->fullPathForFilename(kIconFile);
-    if (!icon.empty())
-        window->setIcon(icon);
     d->setView(std::move(window));
     return true;
+}
+
+void DesktopHost::setWindowIcon() {
+    View* view = Director::getInstance()->getView();
+    std::string icon = FileUtils::getInstance()->fullPathForFilename(kIconFile);
+    if (view && !icon.empty())
+        view->setIcon(icon);
 }
 
 void DesktopHost::loop() {
@@ -287,9 +291,12 @@ void DesktopHost::loop() {
             worstFrameMs = std::max(worstFrameMs, frameMs);
         if (interactive)
             worstPlayingMs = std::max(worstPlayingMs, frameMs);
-        if (!interactive && (options_.quitWhenInteractive || options_.frameStats)) {
+        if (!interactive) {
             std::string screen = RunningScreen::currentName();
             interactive = screen == "map" || screen == "lobby";
+            // Decoded on the main thread: once the first screen is up, not before it.
+            if (interactive && !options_.headless)
+                setWindowIcon();
             if (interactive && options_.quitWhenInteractive) {
                 std::printf("mimbo: interactive (%s) %.0f ms after start\n", screen.c_str(),
                             msSinceProcessStart());

@@ -31,6 +31,10 @@ public:
     // What run() does before its frame loop: the exit code when the game cannot start, else 0
     // with the game launched and its view open (tests look at the window it made).
     int start();
+    // What run() does between the two: frames until the window closes or a limit of the options
+    // (frames, seconds, the first interactive screen) is reached. The window gets its icon once the
+    // first screen is up.
+    void loop();
     // What run() does after its frame loop: the screenshot, then everything shut down; the exit code.
     int finish();
 
@@ -45,7 +49,7 @@ private:
     bool openView();
     // One game per writable folder: false (and a line why) when another game holds it.
     bool lockWritableFolder();
-    void loop();
+    void setWindowIcon();
 
     AppOptions options_;
     std::string serverUrl_;

@@ -53,8 +53,10 @@ TEST(DesktopWindow, TitleClassAndIconAreTheGames) {
     options.windowScale = 0.5f;
     options.assetDir = MIMBO_ASSET_DIR;
     options.writableDir = dir.str();
+    options.quitWhenInteractive = true;  // the icon comes with the first screen
     app::DesktopHost host(options);
     ASSERT_EQ(host.start(), 0);
+    host.loop();
     engine::View* view = engine::Director::getInstance()->getView();
     EXPECT_EQ(view->getName(), "Tolva4KidGame");
 
