@@ -294,15 +294,16 @@ void DesktopHost::loop() {
         if (!interactive) {
             std::string screen = RunningScreen::currentName();
             interactive = screen == "map" || screen == "lobby";
-            // Decoded on the main thread: once the first screen is up, not before it.
-            if (interactive && !options_.headless)
-                setWindowIcon();
             if (interactive && options_.quitWhenInteractive) {
                 std::printf("mimbo: interactive (%s) %.0f ms after start\n", screen.c_str(),
                             msSinceProcessStart());
                 std::fflush(stdout);
-                break;
             }
+            // Decoded on the main thread: once the first screen is up, not before it.
+            if (interactive && !options_.headless)
+                setWindowIcon();
+            if (interactive && options_.quitWhenInteractive)
+                break;
         }
         if (d->isAnimating()) {
             if (recorder_)

@@ -1,14 +1,13 @@
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <unordered_set>
 
+#include "engine/render/ImageCodec.h"
 #include "engine/scene/Director.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
@@ -21,20 +20,13 @@ std::unordered_set<Texture2D*>& liveTextures() {
     static auto* set = new std::unordered_set<Texture2D*>;
     return *set;
 }
-
-void initImageDecoder() {
-    static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
-}
 }  // namespace
 
 bool Texture2D::decode(const std::uint8_t* bytes, size_t size, int& width, int& height,
                        std::vector<std::uint8_t>& rgba) {
     if (!bytes || size == 0)
         return false;
-    initImageDecoder();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* decoded = ImageCodec::load(SDL_RWFromConstMem(bytes, int(size)));
     return decoded && copySurface(decoded, width, height, rgba);
 }
 
@@ -83,7 +75,7 @@ RefPtr<Texture2D> Texture2D::createWithImageData(const std::uint8_t* bytes, size
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels;
     if (!decode(bytes, size, w, h, pixels)) {
-        MLOG_WARN("engine: cannot decode image (%s)", IMG_GetError());
+        MLOG_WARN("engine: cannot decode image (%s)", SDL_GetError());
         return nullptr;
     }
     return createWithPixels(w, h, std::move(pixels));

@@ -1,7 +1,6 @@
 #include "engine/render/View.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten/html5.h>
 #endif
@@ -13,6 +12,7 @@
 #include <fstream>
 
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SanitizerSupport.h"
 #include "engine/scene/ApplicationListener.h"
@@ -226,9 +226,9 @@ void View::setTitle(const std::string& title) {
 bool View::setIcon(const std::string& imagePath) {
     if (!window_ || offscreen_)
         return false;
-    SDL_Surface* icon = IMG_Load(imagePath.c_str());
+    SDL_Surface* icon = ImageCodec::loadFile(imagePath.c_str());
     if (!icon) {
-        MLOG_WARN("engine: cannot read the window icon %s (%s)", imagePath.c_str(), IMG_GetError());
+        MLOG_WARN("engine: cannot read the window icon %s (%s)", imagePath.c_str(), SDL_GetError());
         return false;
     }
     SDL_SetWindowIcon(window_, icon);
@@ -369,10 +369,10 @@ bool View::saveScreenshot(const std::string& pngPath) {
     // fails when the file is closed (a full disk), and the PNG would count as written.
     std::vector<std::uint8_t> png;
     SDL_RWops* rw = openMemoryWriter(png);
-    bool encoded = rw && IMG_SavePNG_RW(s, rw, 1) == 0;
+    bool encoded = ImageCodec::savePng(s, rw);
     SDL_FreeSurface(s);
     if (!encoded) {
-        MLOG_WARN("engine: cannot write %s (%s)", pngPath.c_str(), IMG_GetError());
+        MLOG_WARN("engine: cannot write %s (%s)", pngPath.c_str(), SDL_GetError());
         return false;
     }
     std::ofstream out(pngPath, std::ios::binary | std::ios::trunc);
