@@ -154,6 +154,11 @@ void CommonController::prefetchLevelBackground(int n) {
 }
 
 void CommonController::prefetchBackgroundOf(const std::string& path) {
+    if (!firstScreenDrawn_) {
+        // The configuration's answer may come before the first screen is up: that screen first.
+        levelsAfterFirstFrame_.push_back(path);
+        return;
+    }
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!files->isFileExist(path))
         return;
@@ -168,11 +173,6 @@ void CommonController::prefetchBackground(const std::string& picture) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     if (picture.empty() || cache->hasTexture(picture) || cache->isPrefetched(picture))
         return;
-    if (!firstScreenDrawn_) {
-        // The configuration's answer may come before the first screen is up: its pictures first.
-        backgroundsAfterFirstFrame_.push_back(picture);
-        return;
-    }
     cache->prefetch({picture}, CommonLayer::backgroundShownSize());
     backgroundsAhead_.insert(picture);
 }
@@ -216,8 +216,8 @@ void CommonController::startBehindTheFirstScreen() {
             // At the files' own size: the board scales its tiles to fit each level, and the tile
             // faces are made from these at the size shown.
             cache->prefetch({id.blockNormal, id.blockHighlight, id.blockHint, id.hintHand, id.mainChar});
-            for (const std::string& picture : std::exchange(backgroundsAfterFirstFrame_, {}))
-                prefetchBackground(picture);
+            for (const std::string& path : std::exchange(levelsAfterFirstFrame_, {}))
+                prefetchBackgroundOf(path);
         },
         this, 0, false);
 }

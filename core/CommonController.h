@@ -68,7 +68,7 @@ private:
     engine::Subscription levelFiles_;
     std::set<std::string> backgroundsAhead_;
     bool firstScreenDrawn_ = false;
-    std::vector<std::string> backgroundsAfterFirstFrame_;  // asked for before it was
+    std::vector<std::string> levelsAfterFirstFrame_;  // whose background was asked for before
     // A start is waiting for the selected level's file; levelRead_ says whether it was read.
     bool starting_ = false;
     bool levelRead_ = false;

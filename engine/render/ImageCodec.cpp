@@ -42,7 +42,7 @@ const Image& image() {
             return m;
         }
         bool all = true;
-#define MIMBO_IMAGE_RESOLVED(name)                                                 \
+#define MIMBO_IMAGE_RESOLVED(name)                                             \
     m.name = reinterpret_cast<decltype(m.name)>(dlsym(library, "IMG_" #name)); \
     all = all && m.name != nullptr;
         MIMBO_IMAGE_FUNCTIONS(MIMBO_IMAGE_RESOLVED)

@@ -17,6 +17,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/View.h"
 #include "engine/scene/ApplicationListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/VisibleRect.h"
@@ -212,6 +213,38 @@ TEST_F(ApplicationTest, ALevelsBackgroundIsDecodedAheadWhileItsButtonIsPressed) 
         picture->getContentSizeInPixels().width / engine::Director::getInstance()->getContentScaleFactor());
     // Covering the visible width, as the whole picture does.
     EXPECT_GE(sprite->getBoundingBox().size.width, engine::VisibleRect::size().width);
+}
+
+// What the first screen shows is read first: the game screen's pictures and the background of
+// the selected level (whose file the configuration's answer brings, here at once) are asked for
+// only once the map has been drawn, not while it and the loading screen are being made.
+TEST_F(ApplicationTest, TheGameScreensPicturesAreReadOnceTheFirstScreenIsUp) {
+    notFirstStart();
+    openLevels(3, 2);
+    closeStores();
+    AppDelegate::prepare(engine::Size(750, 1334));  // as a host does: the first screen's pictures
+    const std::string path = MapLoader::getInstance()->getDelegate()->existingPath(
+        MapManager::getInstance()->getSelected()->getIndex());
+    auto json = LevelFile::decodeText(engine::FileUtils::getInstance()->getStringFromFile(path));
+    ASSERT_TRUE(json);
+    auto level = LevelFile::fromJson(*json);
+    ASSERT_TRUE(level);
+    const std::vector<std::string> later = {level->getBackground(), Defines::id.mainTopBg,
+                                            Defines::id.blockNormal};
+
+    GameConfig::setContentServerUrl("");
+    engine::Director* d = engine::Director::getInstance();
+    d->setView(engine::View::createOffscreen(engine::Size(750, 1334)));
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    auto askedFor = [&](const std::string& p) { return cache->isPrefetched(p) || cache->hasTexture(p); };
+    ASSERT_TRUE(stepUntil([] { return RunningScreen::find<MapLayer>() != nullptr; }, 10));
+    for (const std::string& p : later)
+        EXPECT_FALSE(askedFor(p)) << p << " was asked for before the map was drawn";
+    step(2.f / 60);  // the map drawn
+    for (const std::string& p : later)
+        EXPECT_TRUE(askedFor(p)) << p;
 }
 
 // Start-up reads none of the won popup's pictures (it used to decode and keep all of them, the
