@@ -196,8 +196,15 @@ void CommonController::startBehindTheFirstScreen() {
             d->getScheduler()->unscheduleUpdate(this);
             firstScreenDrawn_ = true;
             // A host that held the sound device back until now (the music asked for by the first
-            // screen starts with it).
-            engine::AudioEngine::getInstance()->openHeldDevice();
+            // screen starts with it); the effects' preloads follow, one a frame.
+            engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+            audio->openHeldDevice();
+            d->getScheduler()->scheduleUpdate(
+                [d, audio](float) {
+                    if (!audio->preloadNextHeldEffect())
+                        d->getScheduler()->unscheduleUpdate(audio);
+                },
+                audio, 0, false);
             // The tile pictures, for the first level's board.
             std::vector<std::string> characters;
             for (int n = 0; n < 20; ++n) {

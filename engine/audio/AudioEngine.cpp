@@ -332,6 +332,15 @@ void AudioEngine::holdDevice() {
     deviceHeld_ = true;
 }
 
+bool AudioEngine::preloadNextHeldEffect() {
+    if (held() || preloadsToCome_.empty())
+        return false;
+    const std::string full = preloadsToCome_.front();
+    preloadsToCome_.erase(preloadsToCome_.begin());
+    backend().preload(full);
+    return true;
+}
+
 void AudioEngine::openHeldDevice() {
     if (!deviceHeld_)
         return;
@@ -354,6 +363,7 @@ void AudioEngine::useSilentBackend() {
     forceSilent_ = true;
     deviceHeld_ = false;
     heldRequests_.clear();
+    preloadsToCome_.clear();
     if (backend_ && !backend_->isSilent())
         backend_.reset();
 }
@@ -390,15 +400,24 @@ void AudioEngine::setFilesStillArriving(bool arriving) {
 void AudioEngine::preloadEffect(const std::string& path) {
     record(request(AudioRequest::Kind::PreloadEffect, path));
     std::string full = fullPath(path, "sound");
-    if (!full.empty())
-        onBackend([full](AudioBackend& b) { b.preload(full); });
+    if (full.empty())
+        return;
+    if (held())
+        // Decoding every effect in the frame the device opens would stall it: one a frame after.
+        heldRequests_.push_back([this, full](AudioBackend&) { preloadsToCome_.push_back(full); });
+    else
+        backend().preload(full);
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
     record(request(AudioRequest::Kind::UnloadEffect, path));
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-    if (!full.empty())
-        onBackend([full](AudioBackend& b) { b.unload(full); });
+    if (full.empty())
+        return;
+    onBackend([this, full](AudioBackend& b) {
+        std::erase(preloadsToCome_, full);
+        b.unload(full);
+    });
 }
 
 int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
@@ -531,6 +550,7 @@ void AudioEngine::startMusic(const std::string& full, bool loop) {
 void AudioEngine::end() {
     deviceHeld_ = false;
     heldRequests_.clear();
+    preloadsToCome_.clear();
     backend_.reset();
     musicPlaying_ = false;
     missingMusic_.clear();

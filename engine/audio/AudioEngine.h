@@ -26,9 +26,12 @@ public:
     // Keeps the device (and SDL_mixer) closed until openHeldDevice(): opening it can take long on
     // a desktop (a sound server, every effect decoded), and a start's first screens do not sound.
     // Requests meanwhile are recorded as usual and carried out, in order, when it opens; an effect
-    // played meanwhile answers -1 (it cannot be stopped by id) and sounds then.
+    // played meanwhile answers -1 (it cannot be stopped by id) and sounds then. Effects preloaded
+    // meanwhile are decoded later, one by each preloadNextHeldEffect() (false when none is left),
+    // or when first played.
     void holdDevice();
     void openHeldDevice();
+    bool preloadNextHeldEffect();
 
     void preloadEffect(const std::string& path);
     void unloadEffect(const std::string& path);
@@ -83,6 +86,7 @@ private:
     bool forceSilent_ = false;
     bool deviceHeld_ = false;
     std::vector<std::function<void(AudioBackend&)>> heldRequests_;
+    std::vector<std::string> preloadsToCome_;  // full paths
     float effectsVolume_ = 1;
     float musicVolume_ = 1;
     bool musicPlaying_ = false;

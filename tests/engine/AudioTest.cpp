@@ -181,15 +181,21 @@ TEST_F(AudioTest, AHeldDeviceOpensWhenToldAndPlaysWhatWasAskedMeanwhile) {
     EXPECT_NE(dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD), nullptr);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     EXPECT_GE(audio->playEffect("sounds/click.wav"), 0);
+    // The effect preloaded meanwhile is decoded by a later call, one at a time.
+    EXPECT_TRUE(audio->preloadNextHeldEffect());
+    EXPECT_FALSE(audio->preloadNextHeldEffect());
 
     // A music stopped before the device opened does not start when it does.
     audio->end();
     audio->holdDevice();
     audio->playBackgroundMusic("sounds/click.wav", true);
     audio->stopBackgroundMusic();
+    audio->preloadEffect("sounds/click.wav");
+    audio->unloadEffect("sounds/click.wav");  // and an effect let go of is not loaded after all
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     audio->openHeldDevice();
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio->preloadNextHeldEffect());
     EXPECT_FALSE(audio->isSilent());
 }
 
