@@ -94,9 +94,11 @@ GlyphAtlas* GlyphAtlas::forFont(const std::string& fullPath, int pixelSize) {
 }
 
 std::vector<std::uint8_t> GlyphAtlas::blank(int w, int h) {
-    std::vector<std::uint8_t> px(size_t(w) * size_t(h) * 4, 0);
+    // Transparent white, as SDL_ttf's blended text: one 32-bit store a pixel, not a call.
+    static constexpr std::uint8_t kPixel[4] = {255, 255, 255, 0};
+    std::vector<std::uint8_t> px(size_t(w) * size_t(h) * 4);
     for (size_t i = 0; i < px.size(); i += 4)
-        std::memset(&px[i], 255, 3);  // transparent white, as SDL_ttf's blended text
+        std::memcpy(&px[i], kPixel, 4);
     return px;
 }
 

@@ -152,6 +152,8 @@ bool ImagePrefetcher::decodeOne(State& state, bool worker, std::vector<std::uint
     }
     // Entries are written by workers only, never on the thread that draws.
     Decoded d = decode(request, state.disk.get(), worker, bytes);
+    if (d.ok)
+        d.opaque = Texture2D::allOpaque(d.rgba);
     std::lock_guard<std::mutex> lock(state.mutex);
     auto it = state.pictures.find(request.key);
     if (it != state.pictures.end())

@@ -33,6 +33,9 @@ public:
         int sourceHeight = 0;
         bool ok = false;
         bool fromDiskCache = false;  // read from a sound disk-cache entry, not decoded
+        // Whether no pixel is transparent, worked out where the pixels were made (not on the
+        // thread that draws); empty when not.
+        std::optional<bool> opaque;
     };
     // The screen pixels a picture of the given pixel size is shown at, at most; called on a worker,
     // so it may only use what it holds.

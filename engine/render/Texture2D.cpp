@@ -96,7 +96,7 @@ RefPtr<Texture2D> Texture2D::createWithPixels(int width, int height, std::vector
 }
 
 RefPtr<Texture2D> Texture2D::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba,
-                                              int sourceWidth, int sourceHeight) {
+                                              int sourceWidth, int sourceHeight, std::optional<bool> opaque) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4 ||
         sourceWidth < width || sourceHeight < height)
         return nullptr;
@@ -106,7 +106,7 @@ RefPtr<Texture2D> Texture2D::createWithPixels(int width, int height, std::vector
     t->sourceWidth_ = sourceWidth;
     t->sourceHeight_ = sourceHeight;
     t->pixels_ = std::move(rgba);
-    t->opaque_ = allOpaque(t->pixels_);
+    t->opaque_ = opaque ? *opaque : allOpaque(t->pixels_);
     liveTextures().insert(t.get());
     return t;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,12 @@ public:
     static RefPtr<Texture2D> createWithPixels(int width, int height, std::vector<std::uint8_t> rgba);
     // The same for a picture shrunk from a file of sourceWidth × sourceHeight pixels: it keeps the
     // file's content size, and the renderer stretches the fewer pixels over it.
+    // opaque, when known, says whether every pixel's alpha is 255 (worked out here otherwise).
     static RefPtr<Texture2D> createWithPixels(int width, int height, std::vector<std::uint8_t> rgba,
-                                              int sourceWidth, int sourceHeight);
+                                              int sourceWidth, int sourceHeight,
+                                              std::optional<bool> opaque = std::nullopt);
+    // Whether every pixel of the RGBA pixels has alpha 255 (none are transparent); any thread.
+    static bool allOpaque(const std::vector<std::uint8_t>& rgba);
     // Shrinks width × height RGBA pixels to toWidth × toHeight by averaging the area each new
     // pixel covers (weighted by alpha, so transparent pixels lend no colour); safe on any thread.
     // Nothing changes unless both new sides are smaller.
@@ -82,7 +87,6 @@ public:
 private:
     Texture2D() = default;
     static bool copySurface(SDL_Surface* surface, int& width, int& height, std::vector<std::uint8_t>& rgba);
-    static bool allOpaque(const std::vector<std::uint8_t>& rgba);
     ~Texture2D() override;
 
     int width_ = 0;

@@ -45,7 +45,7 @@ RefPtr<Texture2D> TextureCache::takePrefetched(const std::string& key) {
     if (!d || !d->ok)
         return nullptr;
     return Texture2D::createWithPixels(d->width, d->height, std::move(d->rgba), d->sourceWidth,
-                                       d->sourceHeight);
+                                       d->sourceHeight, d->opaque);
 }
 
 RefPtr<Texture2D> TextureCache::addPrefetchedImage(const std::string& key) {

@@ -144,18 +144,25 @@ TEST(TextureTest, FilePicturesLeaveMemoryOnceUploadedOrUnused) {
 TEST(TextureTest, PrefetchedPicturesAreThePicturesOfTheFiles) {
     std::string dir = enginetest::makeTempDir();
     auto a = enginetest::makePng(6, 3, 0x102030ff), b = enginetest::makeJpeg(16, 16, 0x20c040ff);
+    auto c = enginetest::makePng(4, 4, 0x10203080);
     FileUtils::writeFileAtomically(dir + "a.png", a.data(), a.size());
     FileUtils::writeFileAtomically(dir + "b.jpg", b.data(), b.size());
+    FileUtils::writeFileAtomically(dir + "c.png", c.data(), c.size());
     FileUtils::writeFileAtomically(dir + "bad.png", "not a picture");
     FileUtils::getInstance()->setAssetRoot(dir);
     FileUtils::getInstance()->setSearchPaths({});
     auto* cache = TextureCache::getInstance();
     cache->removeAllTextures();
-    cache->prefetch({"a.png", "b.jpg", "bad.png", "missing.png"});
+    cache->prefetch({"a.png", "b.jpg", "c.png", "bad.png", "missing.png"});
     auto ta = cache->addImage("a.png");
     ASSERT_TRUE(ta);
     EXPECT_EQ(ta->getPixelsWide(), 6);
     EXPECT_EQ(ta->pixelAt(5, 2), 0x102030ffu);
+    // Whether a picture hides what is under it is worked out by the worker that read it.
+    EXPECT_TRUE(ta->isOpaque());
+    auto tc = cache->addImage("c.png");
+    ASSERT_TRUE(tc);
+    EXPECT_FALSE(tc->isOpaque());
     EXPECT_EQ(ta->getSourceFile(), dir + "a.png");
     auto tb = cache->addImage("b.jpg");
     ASSERT_TRUE(tb);
