@@ -3,9 +3,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +12,7 @@
 
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
+#include "engine/system/SharedLibrary.h"
 
 namespace engine {
 
@@ -98,20 +96,12 @@ const Mixer* mixer() {
         MIMBO_MIXER_FUNCTIONS(MIMBO_MIXER_LINKED)
 #undef MIMBO_MIXER_LINKED
 #else
-        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = dlerror();
-            MLOG_WARN("engine: SDL_mixer cannot be loaded (%s); sound is silent", why ? why : "unknown");
-            return nullptr;
-        }
-        bool all = true;
-#define MIMBO_MIXER_RESOLVED(name)                                             \
-    m.name = reinterpret_cast<decltype(m.name)>(dlsym(library, "Mix_" #name)); \
-    all = all && m.name != nullptr;
+        static SharedLibrary library("libSDL2_mixer-2.0.so.0");
+#define MIMBO_MIXER_RESOLVED(name) library.resolve("Mix_" #name, m.name);
         MIMBO_MIXER_FUNCTIONS(MIMBO_MIXER_RESOLVED)
 #undef MIMBO_MIXER_RESOLVED
-        if (!all) {
-            MLOG_WARN("engine: SDL_mixer lacks a function it should have; sound is silent");
+        if (!library.error().empty()) {
+            MLOG_WARN("engine: %s; sound is silent", library.error().c_str());
             return nullptr;
         }
 #endif

@@ -1,7 +1,6 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +9,7 @@
 
 #include "engine/system/Log.h"
 #include "engine/system/MainThreadQueue.h"
+#include "engine/system/SharedLibrary.h"
 
 namespace engine {
 namespace {
@@ -56,33 +56,21 @@ Curl& curl() {
     return c;
 }
 
-template <typename F>
-bool resolve(void* library, const char* name, F& to) {
-    to = reinterpret_cast<F>(dlsym(library, name));
-    return to != nullptr;
-}
-
 }  // namespace
 
 void HttpClient::globalInit() {
     static std::once_flag once;
     std::call_once(once, [] {
         Curl& c = curl();
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = dlerror();
-            c.error = std::string("libcurl cannot be loaded: ") + (why ? why : "unknown");
-            MLOG_ERROR("HttpClient: %s", c.error.c_str());
-            return;
-        }
-        if (!resolve(library, "curl_global_init", c.global_init) ||
-            !resolve(library, "curl_easy_init", c.easy_init) ||
-            !resolve(library, "curl_easy_setopt", c.easy_setopt) ||
-            !resolve(library, "curl_easy_perform", c.easy_perform) ||
-            !resolve(library, "curl_easy_getinfo", c.easy_getinfo) ||
-            !resolve(library, "curl_easy_cleanup", c.easy_cleanup) ||
-            !resolve(library, "curl_easy_strerror", c.easy_strerror)) {
-            c.error = "libcurl lacks a function it should have";
+        static SharedLibrary library("libcurl.so.4");
+        if (!library.resolve("curl_global_init", c.global_init) ||
+            !library.resolve("curl_easy_init", c.easy_init) ||
+            !library.resolve("curl_easy_setopt", c.easy_setopt) ||
+            !library.resolve("curl_easy_perform", c.easy_perform) ||
+            !library.resolve("curl_easy_getinfo", c.easy_getinfo) ||
+            !library.resolve("curl_easy_cleanup", c.easy_cleanup) ||
+            !library.resolve("curl_easy_strerror", c.easy_strerror)) {
+            c.error = library.error();
             c.easy_init = nullptr;
             MLOG_ERROR("HttpClient: %s", c.error.c_str());
             return;
@@ -93,7 +81,7 @@ void HttpClient::globalInit() {
         // for the initialisation to end. OpenSSL only (the GnuTLS flavour has no such function).
         using InitCrypto = int (*)(std::uint64_t options, const void* settings);
         constexpr std::uint64_t kNoAtExit = 0x00080000;  // OPENSSL_INIT_NO_ATEXIT
-        if (auto initCrypto = reinterpret_cast<InitCrypto>(dlsym(library, "OPENSSL_init_crypto")))
+        if (InitCrypto initCrypto = nullptr; library.resolve("OPENSSL_init_crypto", initCrypto))
             initCrypto(kNoAtExit, nullptr);
         CURLcode rc = c.global_init(CURL_GLOBAL_DEFAULT);
         if (rc != CURLE_OK)

@@ -2,13 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
 
 #include <string>
 
 #include "engine/system/Log.h"
+#include "engine/system/SharedLibrary.h"
 
 namespace engine {
 
@@ -34,21 +32,12 @@ const Image& image() {
         MIMBO_IMAGE_FUNCTIONS(MIMBO_IMAGE_LINKED)
 #undef MIMBO_IMAGE_LINKED
 #else
-        void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = dlerror();
-            m.error = std::string("SDL_image cannot be loaded: ") + (why ? why : "unknown");
-            MLOG_ERROR("engine: %s", m.error.c_str());
-            return m;
-        }
-        bool all = true;
-#define MIMBO_IMAGE_RESOLVED(name)                                             \
-    m.name = reinterpret_cast<decltype(m.name)>(dlsym(library, "IMG_" #name)); \
-    all = all && m.name != nullptr;
+        static SharedLibrary library("libSDL2_image-2.0.so.0");
+#define MIMBO_IMAGE_RESOLVED(name) library.resolve("IMG_" #name, m.name);
         MIMBO_IMAGE_FUNCTIONS(MIMBO_IMAGE_RESOLVED)
 #undef MIMBO_IMAGE_RESOLVED
-        if (!all) {
-            m.error = "SDL_image lacks a function it should have";
+        if (!library.error().empty()) {
+            m.error = library.error();
             MLOG_ERROR("engine: %s", m.error.c_str());
             return m;
         }
