@@ -13,6 +13,7 @@
 #include "services/GoogleAnalyticsHelper.h"
 #include "storage/MapManager.h"
 #include "widgets/CommonLayer.h"
+#include "widgets/CoveredSprite.h"
 #include "widgets/ScrollingNumberAction.h"
 
 using engine::RefPtr;
@@ -97,7 +98,8 @@ void WonPopup::addSprites() {
     backgroundSprite_->addChild(header, 2);
     header_ = header.get();
 
-    RefPtr<engine::Sprite> light = engine::Sprite::create(Defines::id.wonLight);
+    // Under the panel, whose opaque middle hides most of it: drawn only where it shows.
+    RefPtr<CoveredSprite> light = CoveredSprite::create(Defines::id.wonLight);
     light->setPosition(params->getWonLightPos());
     light->setScale(kLightScale);
     backgroundSprite_->addChild(light, -1);

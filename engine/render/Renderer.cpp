@@ -198,14 +198,16 @@ bool Renderer::findChanges(std::vector<Box>& areas) {
     for (size_t k = size_t(next); k < lastBoxes_.size(); ++k)
         changed(lastBoxes_[k]);
 
-    // Neighbouring areas drawn as one: each costs a pass over the quads that meet it.
+    // Neighbouring areas drawn as one: each costs a pass over the quads that meet it. Areas that
+    // only touch or overlap a little (the bands around a popup) stay apart: one rectangle around
+    // them would draw far more pixels, and an overlap drawn twice draws the same pixels.
     for (const Box& b : raw) {
         Box add = b;
         for (bool merged = true; merged;) {
             merged = false;
             for (size_t i = 0; i < areas.size(); ++i) {
                 Box u = areas[i].unite(add);
-                if (areas[i].meets(add) || u.area() <= areas[i].area() + add.area() + kMergeSlack) {
+                if (u.area() <= areas[i].area() + add.area() + kMergeSlack) {
                     add = u;
                     areas.erase(areas.begin() + long(i));
                     merged = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "core/CommonController.h"
@@ -11,6 +12,7 @@
 #include "screens/WonPopup.h"
 #include "services/User.h"
 #include "tests/game/PlayFixture.h"
+#include "widgets/CoveredSprite.h"
 
 using engine::Director;
 using engine::Renderer;
@@ -58,6 +60,63 @@ protected:
 
     int frames_ = 0, whole_ = 0;  // frames, and those drawn whole
 };
+
+// The won popup's light, drawn only where it shows, looks as the whole picture turned under the
+// panel looks (the pieces' texture coordinates may round a sample differently by a step or two),
+// from the popup's arrival, while its panel grows and fades in, to its light turning alone; once
+// the stars have landed, the frames are drawn by areas, away from the panel's opaque middle.
+TEST_F(PartialRedrawTest, TheWonPopupsLightIsDrawnOnlyWhereItShows) {
+    if (!Director::getInstance()->getView()->getRenderer().isPartialRedraw())
+        GTEST_SKIP() << "this renderer draws every frame whole";
+    User::getInstance()->saveHints(0);
+    startLevel(1);
+    ASSERT_NE(screen(), nullptr);
+    auto won = [] { return RunningScreen::find<WonPopup>() != nullptr; };
+    while (!won() && !HasFatalFailure() && playOnePair())
+        for (int i = 0; i < 24 && !won(); ++i)
+            play(1.f / 60);
+    ASSERT_TRUE(won());
+    Director* d = Director::getInstance();
+    engine::View* view = d->getView();
+    Renderer& r = view->getRenderer();
+    // From the popup's arrival to its light turning alone, then its closing (the panel fading
+    // out over the turning light).
+    for (int frame = 0; frame < 250 && !HasFatalFailure(); ++frame) {
+        WonPopup* popup = RunningScreen::find<WonPopup>();
+        ASSERT_NE(popup, nullptr);
+        auto* light = dynamic_cast<CoveredSprite*>(popup->getLight());
+        ASSERT_NE(light, nullptr);
+        if (frame == 244)
+            popup->hide();
+        d->tick(1.f / 60);
+        d->drawScene();
+        if (frame >= 200 && frame < 244) {  // the stars have landed, the numbers stopped
+            EXPECT_EQ(r.lastRedraw(), Renderer::Redraw::Partial) << "frame " << frame;
+            EXPECT_LT(r.lastRedrawnPixels(), 750L * 1334 * 2 / 5) << "frame " << frame;
+        }
+        if (frame % 4 != 0 && frame > 40 && frame < 244)
+            continue;
+        std::vector<std::uint8_t> trimmed, whole;
+        int w = 0, h = 0;
+        ASSERT_TRUE(view->readPixels(trimmed, w, h));
+        light->setTrimmed(false);
+        r.invalidate();
+        d->drawScene();
+        ASSERT_TRUE(view->readPixels(whole, w, h));
+        light->setTrimmed(true);
+        r.invalidate();
+        d->drawScene();
+        size_t differ = 0;
+        int most = 0;
+        for (size_t p = 0; p < trimmed.size(); ++p)
+            if (const int step = std::abs(int(trimmed[p]) - int(whole[p])); step > 0) {
+                ++differ;
+                most = std::max(most, step);
+            }
+        EXPECT_LE(most, 2) << "frame " << frame;
+        EXPECT_LT(differ, trimmed.size() / 1000) << "frame " << frame;
+    }
+}
 
 // A level played to its end, its won popup arriving, and the map with its rate button's wiggle.
 TEST_F(PartialRedrawTest, ALevelThePopupAndTheMapLookAsIfDrawnWhole) {
