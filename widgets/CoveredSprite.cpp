@@ -156,7 +156,8 @@ void CoveredSprite::measure() {
     opaque_ = Rect::ZERO;
     if (texture_ && !placeholder_ && rect_.size.equals(texture_->getContentSize()))
         if (const Measures* m = measuresOf(texture_.get(), false); m && m->reach >= 0)
-            reach_ = (m->reach + kFilterReach) * size_.width / float(texture_->getPixelsWide());
+            reach_ = (m->reach + kFilterReach) * std::max(size_.width / float(texture_->getPixelsWide()),
+                                                          size_.height / float(texture_->getPixelsHigh()));
     if (!parentTexture || parent->isFlippedX() || parent->isFlippedY() ||
         !parent->getTextureRect().size.equals(parentTexture->getContentSize()))
         return;
@@ -212,8 +213,14 @@ void CoveredSprite::draw(engine::Renderer& renderer, const engine::AffineTransfo
             const Vec2 n = toNode.apply(p);
             const float u = uv.first.x + (uv.second.x - uv.first.x) * n.x / size_.width;
             const float v = uv.first.y + (uv.second.y - uv.first.y) * n.y / size_.height;
-            return engine::Renderer::Vertex{p.x,     p.y, color.r, color.g, color.b, opacity,
-                                            std::clamp(u, 0.f, 1.f), std::clamp(v, 0.f, 1.f)};
+            return engine::Renderer::Vertex{p.x,
+                                            p.y,
+                                            color.r,
+                                            color.g,
+                                            color.b,
+                                            opacity,
+                                            std::clamp(u, 0.f, 1.f),
+                                            std::clamp(v, 0.f, 1.f)};
         };
         // A fan, two triangles a quad (the last one folded when they are odd).
         for (size_t i = 1; i + 1 < shape.size(); i += 2) {
@@ -224,11 +231,11 @@ void CoveredSprite::draw(engine::Renderer& renderer, const engine::AffineTransfo
         }
     };
     // The parent's opaque middle in pixels, on whole pixels inside it (so no pixel centre lies on
-    // an edge the pieces share); only while the parent is drawn over this fully opaque.
+    // an edge the pieces share); only while the parent is drawn after this, fully opaque.
     const auto* parent = getParent();
     const engine::AffineTransform toPixels = t * getNodeToParentTransform().inverse();
     const bool upright = std::abs(toPixels.b) < 1e-6f && std::abs(toPixels.c) < 1e-6f;
-    if (opaque_.size.width <= 0 || !upright || !parent || !parent->isVisible() ||
+    if (opaque_.size.width <= 0 || !upright || !parent || !parent->isVisible() || getLocalZOrder() >= 0 ||
         parent->getDisplayedOpacity() != 0xff) {
         emit(polygon_);
         return;

@@ -32,7 +32,7 @@ private:
     std::vector<engine::Vec2> polygon_, piece_, scratch_;
     bool trimmed_ = true;
     bool measured_ = false;
-    float reach_ = -1;        // design units from the centre; negative: the whole rectangle
-    engine::Rect opaque_;     // the parent's opaque middle, in its node space; empty: none
+    float reach_ = -1;     // design units from the centre; negative: the whole rectangle
+    engine::Rect opaque_;  // the parent's opaque middle, in its node space; empty: none
     const engine::Texture2D* parentTexture_ = nullptr;  // non-owning: what opaque_ was measured on
 };

@@ -26,6 +26,9 @@ protected:
     void SetUp() override {
         PlayTest::SetUp();
         useFrame(engine::Size(750, 1334), true);
+        if (!Director::getInstance()->getView()->getRenderer().isPartialRedraw())
+            GTEST_SKIP() << "this renderer draws every frame whole";
+        User::getInstance()->saveHints(0);
     }
 
     // Frames of dt for the given time, each drawn as it changed; every third one read back and
@@ -66,9 +69,6 @@ protected:
 // from the popup's arrival, while its panel grows and fades in, to its light turning alone; once
 // the stars have landed, the frames are drawn by areas, away from the panel's opaque middle.
 TEST_F(PartialRedrawTest, TheWonPopupsLightIsDrawnOnlyWhereItShows) {
-    if (!Director::getInstance()->getView()->getRenderer().isPartialRedraw())
-        GTEST_SKIP() << "this renderer draws every frame whole";
-    User::getInstance()->saveHints(0);
     startLevel(1);
     ASSERT_NE(screen(), nullptr);
     auto won = [] { return RunningScreen::find<WonPopup>() != nullptr; };
@@ -82,14 +82,16 @@ TEST_F(PartialRedrawTest, TheWonPopupsLightIsDrawnOnlyWhereItShows) {
     // From the popup's arrival to its light turning alone, then its closing (the panel fading
     // out over the turning light).
     for (int frame = 0; frame < 250 && !HasFatalFailure(); ++frame) {
+        if (frame == 244)
+            RunningScreen::find<WonPopup>()->hide();
+        d->tick(1.f / 60);
+        d->drawScene();
         WonPopup* popup = RunningScreen::find<WonPopup>();
+        if (!popup && frame > 244)
+            break;  // closed
         ASSERT_NE(popup, nullptr);
         auto* light = dynamic_cast<CoveredSprite*>(popup->getLight());
         ASSERT_NE(light, nullptr);
-        if (frame == 244)
-            popup->hide();
-        d->tick(1.f / 60);
-        d->drawScene();
         if (frame >= 200 && frame < 244) {  // the stars have landed, the numbers stopped
             EXPECT_EQ(r.lastRedraw(), Renderer::Redraw::Partial) << "frame " << frame;
             EXPECT_LT(r.lastRedrawnPixels(), 750L * 1334 * 2 / 5) << "frame " << frame;
@@ -120,9 +122,6 @@ TEST_F(PartialRedrawTest, TheWonPopupsLightIsDrawnOnlyWhereItShows) {
 
 // A level played to its end, its won popup arriving, and the map with its rate button's wiggle.
 TEST_F(PartialRedrawTest, ALevelThePopupAndTheMapLookAsIfDrawnWhole) {
-    if (!Director::getInstance()->getView()->getRenderer().isPartialRedraw())
-        GTEST_SKIP() << "this renderer draws every frame whole";
-    User::getInstance()->saveHints(0);
     startLevel(1);
     ASSERT_NE(screen(), nullptr);
     play(1.5f);  // the level's opening and the clock
