@@ -657,8 +657,8 @@ class HttpTest(unittest.TestCase):
             server.server_close()
 
 
-def browser_cpu_seconds(b):
-    """CPU time used so far by the browser's processes (its own and those it started)."""
+def browser_processes(b):
+    """The browser's processes (its own and those it started), each with its CPU time so far."""
     parents, used = {}, {}
     for name in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -668,19 +668,43 @@ def browser_cpu_seconds(b):
             continue  # gone
         parents[int(name)] = int(fields[1])
         used[int(name)] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    total = 0.0
+    mine = {}
     for pid, seconds in used.items():
         p = pid
         while p > 1 and p != b.proc.pid:
             p = parents.get(p, 0)
         if p == b.proc.pid:
-            total += seconds
-    return total
+            mine[pid] = seconds
+    return mine
+
+
+def browser_cpu_seconds(b):
+    """CPU time used so far by the browser's processes."""
+    return sum(browser_processes(b).values())
+
+
+def keep_browser_on_own_cores(b):
+    """Puts every thread of the browser back on the cores this process may use: the software
+    rasteriser's workers pin themselves to the first cores of the machine (as many as it may
+    use, counted from core 0), outside the cores a figure is measured on."""
+    allowed = os.sched_getaffinity(0)
+    for pid in browser_processes(b):
+        try:
+            threads = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            continue  # gone
+        for tid in map(int, threads):
+            try:
+                if os.sched_getaffinity(tid) != allowed:
+                    os.sched_setaffinity(tid, allowed)
+            except OSError:
+                pass  # gone
 
 
 class Figures(unittest.TestCase):
     """Sizes of the page and times in the browser: starts, frames in level 1, its won popup and the
-    first 6 x 6 level (written to --figures; never asserted)."""
+    first 6 x 6 level (written to --figures; never asserted). Frames are counted with every thread
+    of the browser on the cores this test may use."""
 
     def test_figures(self):
         import gzip
@@ -719,6 +743,7 @@ class Figures(unittest.TestCase):
             b.click(p["buttons"]["play"] if p["screen"] == "lobby" else p["buttons"]["selected"])
             b.wait_for(lambda q: q["screen"] == "game" and q["state"] == 2, 30, "a level")
             def count_frames():
+                keep_browser_on_own_cores(b)
                 window["cpu"], window["at"] = browser_cpu_seconds(b), time.time()
                 b.evaluate("window.__gaps=[];window.__stop=false;window.__last=0;(function f(t){"
                            "if(window.__last)__gaps.push(t-window.__last);window.__last=t;"
