@@ -54,6 +54,16 @@ void snapEdges(float& a, float& b, float& ta, float& tb) {
     b = rb;
 }
 
+// Along one axis of an upright quad on whole pixels: whether its pixels and the picture's texels
+// are one to one, texel edges on pixel edges (within a small fraction of a texel, the rounding of
+// texture coordinates to their grid). Its pixels' centres then fall on texel centres.
+bool texelPerPixel(float p0, float p1, float t0, float t1, int texels) {
+    constexpr float kSlack = 1.f / 1024;
+    const float a = t0 * float(texels), b = t1 * float(texels);
+    return p0 != p1 && std::fabs(std::fabs(b - a) - std::fabs(p1 - p0)) <= kSlack &&
+           std::fabs(a - std::nearbyint(a)) <= kSlack;
+}
+
 std::uint64_t hashWords(std::uint64_t h, const std::uint32_t* words, size_t n) {
     // FNV-1a.
     for (size_t i = 0; i < n; ++i) {
@@ -80,6 +90,7 @@ void Renderer::begin(const Color4B& clear, int outputWidth, int outputHeight) {
     vertices_.clear();
     textures_.clear();
     solid_.clear();
+    exact_.clear();
     keys_.clear();
     boxes_.clear();
     tight_.clear();
@@ -146,6 +157,10 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     boxes_.push_back(Box{tight.x0 - 1, tight.y0 - 1, tight.x1 + 1, tight.y1 + 1});
     // Opaque pixels at full opacity cover what is under them: a plain copy, no blending.
     const bool solid = fullAlpha && (!texture || texture->isOpaque());
+    // Read at texel centres, the nearest texel is what a linear filter gives too, for much less.
+    const bool exact = upright && texture &&
+                       texelPerPixel(bl.x, br.x, bl.u, br.u, texture->getPixelsWide()) &&
+                       texelPerPixel(bl.y, tl.y, bl.v, tl.v, texture->getPixelsHigh());
     // An upright solid quad hides everything under it, whole pixels from edge to edge.
     if (upright && solid)
         covers_.push_back(Box{int(x0), int(y0), int(x1), int(y1)});
@@ -158,10 +173,11 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     std::uint64_t key = hashWords(1469598103934665603ull, what, 3);
     keys_.push_back(hashWords(key, reinterpret_cast<const std::uint32_t*>(corners),
                               4 * sizeof(Vertex) / sizeof(std::uint32_t)));
-    if (quads_ == 0 || textures_.back() != texture || solid_.back() != solid)
+    if (quads_ == 0 || textures_.back() != texture || solid_.back() != solid || exact_.back() != exact)
         ++batches_;
     textures_.push_back(texture);
     solid_.push_back(solid);
+    exact_.push_back(exact);
     vertices_.insert(vertices_.end(), corners, corners + 4);
     ++quads_;
 }
@@ -274,22 +290,45 @@ void Renderer::submit(const Box* clip) {
     const Box area = clip ? *clip : Box{0, 0, outputWidth_, outputHeight_};
     size_t first = 0;
     bool hidden = false;
+    // Else the quad that hides most of it (a background that leaves a bar uncovered): the clear
+    // colour is needed only beside it, and quads under it wholly are never seen.
+    size_t largest = 0;
+    Box part{0, 0, 0, 0};
     for (size_t q = covers_.size(); q-- > 0 && area.area() > 0;) {
         if (covers_[q].holds(area)) {
             first = q;
             hidden = true;
             break;
         }
+        const Box& c = covers_[q];
+        const Box in{std::max(c.x0, area.x0), std::max(c.y0, area.y0), std::min(c.x1, area.x1),
+                     std::min(c.y1, area.y1)};
+        if (in.x0 < in.x1 && in.y0 < in.y1 && in.area() > part.area()) {
+            part = in;
+            largest = q;
+        }
     }
+    const bool beside = !hidden && part.area() * 2 >= area.area();
     SDL_SetRenderDrawColor(sdl_, clear_.r, clear_.g, clear_.b, clear_.a);
     if (clip) {
         const SDL_Rect rect{clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0};
         SDL_RenderSetClipRect(sdl_, &rect);
+    }
+    if (beside) {
+        // Above, below, left and right of the hidden part.
+        const SDL_Rect bands[4] = {{area.x0, area.y0, area.x1 - area.x0, part.y0 - area.y0},
+                                   {area.x0, part.y1, area.x1 - area.x0, area.y1 - part.y1},
+                                   {area.x0, part.y0, part.x0 - area.x0, part.y1 - part.y0},
+                                   {part.x1, part.y0, area.x1 - part.x1, part.y1 - part.y0}};
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        for (const SDL_Rect& band : bands)
+            if (band.w > 0 && band.h > 0)
+                SDL_RenderFillRect(sdl_, &band);
+    } else if (clip && !hidden) {
         // The clear colour put back in the area alone (a clear would ignore the clip).
-        if (!hidden) {
-            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-            SDL_RenderFillRect(sdl_, &rect);
-        }
+        const SDL_Rect rect{clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0};
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(sdl_, &rect);
     } else if (!hidden) {
         SDL_RenderClear(sdl_);
     }
@@ -303,10 +342,12 @@ void Renderer::submit(const Box* clip) {
         if (clip && !boxes_[q].meets(*clip))
             continue;
         const Box& mine = tight_[q];
+        if (beside && q < largest && part.holds(mine))
+            continue;
         size_t into = used;
         for (size_t g = used; g-- > 0 && used - g <= kMaxLookBack;) {
             Group& group = groups_[g];
-            if (group.texture == textures_[q] && group.solid == solid_[q]) {
+            if (group.texture == textures_[q] && group.solid == solid_[q] && group.exact == exact_[q]) {
                 into = g;
                 break;
             }
@@ -320,6 +361,7 @@ void Renderer::submit(const Box* clip) {
             Group& fresh = groups_[used++];
             fresh.texture = textures_[q];
             fresh.solid = solid_[q];
+            fresh.exact = exact_[q];
             fresh.bounds = mine;
         }
         Group& group = groups_[into];
@@ -337,9 +379,18 @@ void Renderer::submit(const Box* clip) {
         }
         auto* tex = static_cast<SDL_Texture*>(deviceTexture(group.texture));
         const SDL_BlendMode mode = group.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        if (tex)
+        if (tex) {
             SDL_SetTextureBlendMode(tex, mode);
-        else
+            const SDL_ScaleMode filter = group.exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+            SDL_ScaleMode now = filter;
+            if (SDL_GetTextureScaleMode(tex, &now) == 0 && now != filter) {
+                // The filter is set at once, not queued as the blend mode is: what was queued is
+                // drawn first. (SDL binds the picture to set it; this group's draw follows, so
+                // the picture bound is the one drawn.)
+                SDL_RenderFlush(sdl_);
+                SDL_SetTextureScaleMode(tex, filter);
+            }
+        } else
             SDL_SetRenderDrawBlendMode(sdl_, mode);
         SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
                            int(vertices_.size()), indices_.data(), int(indices_.size()));

@@ -95,10 +95,11 @@ private:
                        y1 > o.y1 ? y1 : o.y1};
         }
     };
-    // Quads drawn in one call: one picture, one blend mode.
+    // Quads drawn in one call: one picture, one blend mode, one filter.
     struct Group {
         Texture2D* texture = nullptr;
         bool solid = false;
+        bool exact = false;
         Box bounds{0, 0, 0, 0};
         std::vector<int> quads;
     };
@@ -121,6 +122,7 @@ private:
     std::vector<Box> areas_, raw_;
     std::vector<Texture2D*> textures_;
     std::vector<bool> solid_;  // drawn without blending
+    std::vector<bool> exact_;  // a texel on each pixel: drawn with the nearest texel, no filtering
     std::vector<Group> groups_;
     int outputWidth_ = 0, outputHeight_ = 0;
 

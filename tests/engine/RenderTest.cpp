@@ -177,6 +177,66 @@ TEST_F(RenderTest, OpaquePicturesAtFullOpacityAreCopiedAndTheRestStillBlends) {
     EXPECT_NEAR(channel(faded, 2), 255, 3);
 }
 
+// A picture drawn a texel on each pixel (mirrored too) shows every texel as it is and is read
+// without filtering; drawn larger it is still filtered. A picture that hides most of the frame
+// leaves the clear colour only beside it, and what lies wholly under it unseen.
+TEST_F(RenderTest, PicturesShownTexelForPixelKeepTheirTexelsAndTheClearGoesBesideWhatHidesIt) {
+    scene->removeAllChildren();
+    constexpr int kW = 40, kH = 30;
+    std::vector<std::uint8_t> px(size_t(kW) * kH * 4, 255);
+    for (size_t i = 0; i < px.size(); ++i)
+        if (i % 4 != 3)
+            px[i] = std::uint8_t((i * 2654435761u) >> 13);
+    const std::vector<std::uint8_t> texels = px;
+    RefPtr<Texture2D> noise = Texture2D::createWithPixels(kW, kH, std::move(px));
+    auto place = [&](float x, float y, float scale, bool mirrored) {
+        auto s = Sprite::createWithTexture(noise);
+        s->setAnchorPoint(Vec2::ZERO);
+        s->setPosition(x, y);
+        s->setScale(scale);
+        s->setFlippedX(mirrored);
+        scene->addChild(s, 2);
+        return s;
+    };
+    place(10, 600, 1, false);
+    place(60, 600, 1, true);
+    auto larger = place(10, 500, 1.5f, false);
+    // Under the lower half of the frame, which hides the red picture wholly.
+    auto under = Sprite::create("split.png");
+    under->setPosition(100, 100);
+    scene->addChild(under, 0);
+    auto ground = Sprite::create("white.png");
+    ground->setAnchorPoint(Vec2::ZERO);
+    ground->setScale(375.f / 100, 400.f / 20);
+    scene->addChild(ground, 1);
+    frame();
+
+    Renderer& r = Director::getInstance()->getView()->getRenderer();
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(noise->deviceTexture(&r)), &mode);
+    EXPECT_EQ(mode, SDL_ScaleModeLinear);  // the larger one was drawn last
+    int differ = 0, mirroredDiffer = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const std::uint8_t* t = &texels[(size_t(y) * kW + size_t(x)) * 4];
+            const std::uint32_t want =
+                std::uint32_t(t[0]) << 24 | std::uint32_t(t[1]) << 16 | std::uint32_t(t[2]) << 8 | 0xff;
+            const int top = 1334 - 1200 - kH;  // design y 600 and up, 2 pixels a unit
+            differ += pixel(20 + x, top + y) != want;
+            mirroredDiffer += pixel(120 + kW - 1 - x, top + y) != want;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(mirroredDiffer, 0);
+    EXPECT_EQ(pixel(375, 1334 - 801), 0x000000ffu);  // beside the ground: the clear colour
+    EXPECT_EQ(pixel(375, 1334 - 799), 0xffffffffu);  // the ground, over the red picture
+    EXPECT_EQ(pixel(200, 1334 - 200), 0xffffffffu);
+    larger->removeFromParent();
+    r.invalidate();
+    frame();
+    SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(noise->deviceTexture(&r)), &mode);
+    EXPECT_EQ(mode, SDL_ScaleModeNearest);
+}
+
 TEST_F(RenderTest, BarProgressDrawsItsShareFromTheMidpoint) {
     auto bar = ProgressTimer::create(Sprite::create("white.png"));  // 100 × 20 units
     bar->setMidpoint(Vec2(0, 0));
