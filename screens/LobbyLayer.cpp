@@ -71,10 +71,13 @@ void LobbyLayer::addMenuItems() {
 }
 
 void LobbyLayer::addActions() {
-    // A wiggle every three seconds that ends where it started.
-    rateButton_->runAction(RepeatForever::create(
-        Sequence::create(RotateBy::create(0.25f, -10), RotateBy::create(0.25f, 10),
-                         RotateBy::create(0.25f, 15), RotateBy::create(0.25f, -15), DelayTime::create(2))));
+    // A wiggle every three seconds that ends where it started, turned 20 times a second: a few
+    // degrees a step look the same, and a third of the frames are drawn.
+    rateButton_->runAction(Stepped::create(
+        RepeatForever::create(Sequence::create(RotateBy::create(0.25f, -10), RotateBy::create(0.25f, 10),
+                                               RotateBy::create(0.25f, 15), RotateBy::create(0.25f, -15),
+                                               DelayTime::create(2))),
+        20));
 }
 
 void LobbyLayer::onEnter() {

@@ -24,3 +24,4 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
 #include "engine/actions/Spawn.h"
+#include "engine/actions/Stepped.h"

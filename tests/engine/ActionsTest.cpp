@@ -387,3 +387,41 @@ TEST_F(ActionsTest, TheDirectorTellsHowLongNothingWillChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wiggle stepped 20 times a second under 60 ticks a second: its node moves at every third tick,
+// each time to where the wiggle run at every tick is then, and rests (as it tells) in between.
+TEST_F(ActionsTest, ASteppedActionMovesAtEveryThirdTickWhereTheFullOneIs) {
+    auto wiggle = [] {
+        return RepeatForever::create(Sequence::create(RotateBy::create(0.25f, -10),
+                                                      RotateBy::create(0.25f, 10), DelayTime::create(0.5f)));
+    };
+    RefPtr<Node> full = Node::create();
+    scene->addChild(full);
+    full->runAction(wiggle());
+    RefPtr<Stepped> stepped = Stepped::create(wiggle(), 20);
+    node->runAction(stepped);
+    int moves = 0;
+    float last = node->getRotation();
+    for (int tick = 1; tick <= 120; ++tick) {
+        Director::getInstance()->tick(1.f / 60);
+        SCOPED_TRACE(tick);
+        if (tick % 3 == 0) {
+            EXPECT_NEAR(node->getRotation(), full->getRotation(), 1e-3);
+        } else {
+            EXPECT_EQ(node->getRotation(), last);
+        }
+        // While it turns, at rest until its next step at most.
+        if (tick % 60 < 30) {
+            EXPECT_GT(stepped->secondsAtRest(), 0);
+            EXPECT_LT(stepped->secondsAtRest(), 1.0 / 20);
+        }
+        moves += std::fabs(node->getRotation() - last) > 1e-3f;
+        last = node->getRotation();
+    }
+    EXPECT_EQ(moves, 20);  // two half seconds of turning at 20 steps a second
+    EXPECT_NEAR(node->getRotation(), 0, 1e-3);
+}
+
+}  // namespace
