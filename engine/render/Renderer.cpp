@@ -31,6 +31,9 @@ constexpr size_t kMaxLookBack = 16;
 constexpr size_t kMaxAreas = 8;
 // Two areas are drawn as one when that draws at most this many pixels more.
 constexpr long kMergeSlack = 64 * 64;
+// A blended quad with at least this many pixels that read opaque texels only is drawn in parts:
+// copied there, blended around (a blended pixel costs llvmpipe far more than a copied one).
+constexpr long kMinCopiedPart = 128 * 128;
 
 // SDL refuses a batch with any texture coordinate outside 0..1: an edge rounded outwards past the
 // picture's border keeps the border's coordinate.
@@ -64,6 +67,22 @@ bool texelPerPixel(float p0, float p1, float t0, float t1, int texels) {
            std::fabs(a - std::nearbyint(a)) <= kSlack;
 }
 
+// Along one axis of an upright quad from pixel edge p0 to p1 with texture coordinates t0 to t1:
+// the pixels [first, last) whose centres read, filtered, only texels o0 <= texel < o1.
+bool pixelsReading(float p0, float p1, float t0, float t1, int texels, int o0, int o1, int& first,
+                   int& last) {
+    if (p0 == p1 || t0 == t1)
+        return false;
+    const float at = t0 * float(texels), perPixel = (t1 - t0) * float(texels) / (p1 - p0);
+    // A texel's width of room on both sides for the filter and the rounding.
+    float lo = p0 + (float(o0) + 1 - at) / perPixel, hi = p0 + (float(o1) - 1 - at) / perPixel;
+    if (perPixel < 0)
+        std::swap(lo, hi);
+    first = int(std::ceil(lo - 0.5f));
+    last = int(std::floor(hi - 0.5f)) + 1;
+    return first < last;
+}
+
 std::uint64_t hashWords(std::uint64_t h, const std::uint32_t* words, size_t n) {
     // FNV-1a.
     for (size_t i = 0; i < n; ++i) {
@@ -91,6 +110,7 @@ void Renderer::begin(const Color4B& clear, int outputWidth, int outputHeight) {
     textures_.clear();
     solid_.clear();
     exact_.clear();
+    upright_.clear();
     keys_.clear();
     boxes_.clear();
     tight_.clear();
@@ -117,6 +137,8 @@ void* Renderer::deviceTexture(Texture2D* texture) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     texture->setDeviceTexture(this, t);
+    if (long(texture->getPixelsWide()) * texture->getPixelsHigh() >= kMinCopiedPart)
+        texture->measureOpaqueArea();
     // The GPU holds the picture now; a picture from a file reads it again if it is ever needed.
     texture->releasePixels();
     return t;
@@ -178,8 +200,26 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     textures_.push_back(texture);
     solid_.push_back(solid);
     exact_.push_back(exact);
+    upright_.push_back(upright);
     vertices_.insert(vertices_.end(), corners, corners + 4);
     ++quads_;
+}
+
+Renderer::Box Renderer::opaqueInside(size_t q) const {
+    Texture2D* t = textures_[q];
+    const Vertex* v = &vertices_[4 * q];  // bottom-left, bottom-right, top-right, top-left
+    if (!t || solid_[q] || !upright_[q] || v[0].a != 0xff || v[1].a != 0xff || v[2].a != 0xff ||
+        v[3].a != 0xff)
+        return Box{0, 0, 0, 0};
+    const Texture2D::Area o = t->getOpaqueArea();
+    Box b{0, 0, 0, 0};
+    if (!pixelsReading(v[0].x, v[1].x, v[0].u, v[1].u, t->getPixelsWide(), o.x0, o.x1, b.x0, b.x1) ||
+        !pixelsReading(v[0].y, v[3].y, v[0].v, v[3].v, t->getPixelsHigh(), o.y0, o.y1, b.y0, b.y1))
+        return Box{0, 0, 0, 0};
+    const Box& mine = tight_[q];
+    b = Box{std::max(b.x0, mine.x0), std::max(b.y0, mine.y0), std::min(b.x1, mine.x1),
+            std::min(b.y1, mine.y1)};
+    return b.x0 < b.x1 && b.y0 < b.y1 ? b : Box{0, 0, 0, 0};
 }
 
 bool Renderer::findChanges(std::vector<Box>& areas) {
@@ -344,10 +384,13 @@ void Renderer::submit(const Box* clip) {
         const Box& mine = tight_[q];
         if (beside && q < largest && part.holds(mine))
             continue;
+        const Box inner = mine.area() >= kMinCopiedPart ? opaqueInside(q) : Box{0, 0, 0, 0};
+        const bool parts = inner.area() >= kMinCopiedPart;
         size_t into = used;
-        for (size_t g = used; g-- > 0 && used - g <= kMaxLookBack;) {
+        for (size_t g = used; g-- > 0 && used - g <= kMaxLookBack && !parts;) {
             Group& group = groups_[g];
-            if (group.texture == textures_[q] && group.solid == solid_[q] && group.exact == exact_[q]) {
+            if (group.texture == textures_[q] && group.solid == solid_[q] && group.exact == exact_[q] &&
+                group.inner.area() == 0) {
                 into = g;
                 break;
             }
@@ -362,6 +405,7 @@ void Renderer::submit(const Box* clip) {
             fresh.texture = textures_[q];
             fresh.solid = solid_[q];
             fresh.exact = exact_[q];
+            fresh.inner = parts ? inner : Box{0, 0, 0, 0};
             fresh.bounds = mine;
         }
         Group& group = groups_[into];
@@ -392,8 +436,42 @@ void Renderer::submit(const Box* clip) {
             }
         } else
             SDL_SetRenderDrawBlendMode(sdl_, mode);
+        if (group.inner.area() > 0 && tex) {
+            drawInParts(tex, group.inner, tight_[size_t(group.quads.front())], clip);
+            continue;
+        }
         SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
                            int(vertices_.size()), indices_.data(), int(indices_.size()));
+    }
+}
+
+void Renderer::drawInParts(void* texture, const Box& inner, const Box& quad, const Box* clip) {
+    auto* tex = static_cast<SDL_Texture*>(texture);
+    const Box area = clip ? *clip : Box{0, 0, outputWidth_, outputHeight_};
+    // The same triangles each time, so every pixel reads what it would have read drawn whole.
+    const Box parts[5] = {inner,
+                          {quad.x0, quad.y0, quad.x1, inner.y0},
+                          {quad.x0, inner.y1, quad.x1, quad.y1},
+                          {quad.x0, inner.y0, inner.x0, inner.y1},
+                          {inner.x1, inner.y0, quad.x1, inner.y1}};
+    for (size_t i = 0; i < 5; ++i) {
+        const Box c{std::max(parts[i].x0, area.x0), std::max(parts[i].y0, area.y0),
+                    std::min(parts[i].x1, area.x1), std::min(parts[i].y1, area.y1)};
+        if (c.x0 >= c.x1 || c.y0 >= c.y1)
+            continue;
+        SDL_SetTextureBlendMode(tex, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const SDL_Rect rect{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+        SDL_RenderSetClipRect(sdl_, &rect);
+        SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                           int(vertices_.size()), indices_.data(), int(indices_.size()));
+        ++draws_;
+    }
+    --draws_;  // counted once with its group
+    if (clip) {
+        const SDL_Rect rect{clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0};
+        SDL_RenderSetClipRect(sdl_, &rect);
+    } else {
+        SDL_RenderSetClipRect(sdl_, nullptr);
     }
 }
 

@@ -100,10 +100,17 @@ private:
         Texture2D* texture = nullptr;
         bool solid = false;
         bool exact = false;
+        // One large quad whose pixels here read opaque texels only: copied here, blended around.
+        Box inner{0, 0, 0, 0};
         Box bounds{0, 0, 0, 0};
         std::vector<int> quads;
     };
     void* deviceTexture(Texture2D* texture);
+    // The pixels of quad q that read only texels of full alpha (empty when none or not known).
+    Box opaqueInside(size_t q) const;
+    // Draws the quads of indices_ (one quad with tight box quad) clipped into parts: copied in
+    // inner, blended around it; then sets the clip of the area drawn again (none: the whole frame).
+    void drawInParts(void* texture, const Box& inner, const Box& quad, const Box* clip);
     // The areas that differ from the last frame; false when the whole frame must be drawn.
     bool findChanges(std::vector<Box>& areas);
     void submit(const Box* clip);
@@ -121,8 +128,9 @@ private:
     Color4B lastClear_;
     std::vector<Box> areas_, raw_;
     std::vector<Texture2D*> textures_;
-    std::vector<bool> solid_;  // drawn without blending
-    std::vector<bool> exact_;  // a texel on each pixel: drawn with the nearest texel, no filtering
+    std::vector<bool> solid_;    // drawn without blending
+    std::vector<bool> exact_;    // a texel on each pixel: drawn with the nearest texel, no filtering
+    std::vector<bool> upright_;  // edges along the axes, on whole pixels
     std::vector<Group> groups_;
     int outputWidth_ = 0, outputHeight_ = 0;
 

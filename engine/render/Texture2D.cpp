@@ -229,6 +229,39 @@ bool Texture2D::allOpaque(const std::vector<std::uint8_t>& rgba) {
     return n > 0 && all == 0xff;
 }
 
+void Texture2D::measureOpaqueArea() {
+    if (opaqueRevision_ == revision_ || pixels_.empty())
+        return;
+    opaqueRevision_ = revision_;
+    opaqueArea_ = {};
+    if (opaque_) {
+        opaqueArea_ = {0, 0, width_, height_};
+        return;
+    }
+    // The largest rectangle under the histogram of opaque runs down to each row, row by row.
+    std::vector<int> run(size_t(width_), 0), stack;
+    long best = 0;
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = &pixels_[size_t(y) * size_t(width_) * 4];
+        for (int x = 0; x < width_; ++x)
+            run[size_t(x)] = row[size_t(x) * 4 + 3] == 0xff ? run[size_t(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= width_; ++x) {
+            const int h = x < width_ ? run[size_t(x)] : 0;
+            while (!stack.empty() && run[size_t(stack.back())] >= h) {
+                const int top = run[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (long(top) * (x - left) > best) {
+                    best = long(top) * (x - left);
+                    opaqueArea_ = {left, y + 1 - top, x, y + 1};
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+}
+
 std::uint64_t Texture2D::nextSerial() {
     static std::atomic<std::uint64_t> serial{0};
     return ++serial;

@@ -69,6 +69,15 @@ public:
     // Every pixel has full alpha: drawn at full opacity it needs no blending (the rasteriser's
     // blend path costs far more than a plain copy). Measured when the pixels are set.
     bool isOpaque() const { return opaque_; }
+    // Texels x0 <= x < x1, y0 <= y < y1 (top row first).
+    struct Area {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    // The largest rectangle of texels with full alpha, as measured by measureOpaqueArea since the
+    // pixels last changed; empty before.
+    Area getOpaqueArea() const { return opaqueRevision_ == revision_ ? opaqueArea_ : Area{}; }
+    // Measures it while the pixels are held (the renderer does before it lets them go).
+    void measureOpaqueArea();
 
     // Changed with every update.
     unsigned getRevision() const { return revision_; }
@@ -98,6 +107,8 @@ private:
     void* deviceTexture_ = nullptr;
     const void* deviceOwner_ = nullptr;
     bool opaque_ = false;
+    Area opaqueArea_;
+    unsigned opaqueRevision_ = ~0u;
     unsigned revision_ = 0;
     unsigned deviceRevision_ = 0;
     std::uint64_t serial_ = nextSerial();

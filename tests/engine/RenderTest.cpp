@@ -237,6 +237,43 @@ TEST_F(RenderTest, PicturesShownTexelForPixelKeepTheirTexelsAndTheClearGoesBesid
     EXPECT_EQ(mode, SDL_ScaleModeNearest);
 }
 
+// A large picture with see-through edges, shown a little larger: once its opaque middle is known
+// (from its upload on), the middle is copied and only the edges blended, to the same pixels as
+// the whole picture blended.
+TEST_F(RenderTest, ALargePictureCopiedInItsOpaqueMiddleLooksAsIfBlendedWhole) {
+    constexpr int kW = 240, kH = 180, kEdge = 12;
+    std::vector<std::uint8_t> px(size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint8_t* p = &px[(size_t(y) * kW + size_t(x)) * 4];
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t(((y * kW + x) * (c + 3) * 2654435761u) >> 24);
+            const bool edge = x < kEdge || y < kEdge || x >= kW - kEdge || y >= kH - kEdge;
+            p[3] = edge ? std::uint8_t(40 + (x * 7 + y * 3) % 200) : 0xff;
+        }
+    auto picture = Sprite::createWithTexture(Texture2D::createWithPixels(kW, kH, std::move(px)));
+    picture->setPosition(180.3f, 330.6f);
+    picture->setScale(1.13f);
+    scene->addChild(picture);
+    Renderer& r = Director::getInstance()->getView()->getRenderer();
+    frame();
+    const size_t wholeDraws = r.getDrawCount();
+    std::vector<std::uint8_t> whole;
+    ASSERT_TRUE(Director::getInstance()->getView()->readPixels(whole, width, height));
+    const Texture2D::Area middle = picture->getTexture()->getOpaqueArea();
+    EXPECT_EQ(middle.x0, kEdge);
+    EXPECT_EQ(middle.y1, kH - kEdge);
+    r.invalidate();
+    frame();
+    EXPECT_GT(r.getDrawCount(), wholeDraws);
+    std::vector<std::uint8_t> inParts;
+    ASSERT_TRUE(Director::getInstance()->getView()->readPixels(inParts, width, height));
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differ += whole[i] != inParts[i];
+    EXPECT_EQ(differ, 0u);
+}
+
 TEST_F(RenderTest, BarProgressDrawsItsShareFromTheMidpoint) {
     auto bar = ProgressTimer::create(Sprite::create("white.png"));  // 100 × 20 units
     bar->setMidpoint(Vec2(0, 0));
