@@ -216,10 +216,7 @@ Renderer::Box Renderer::opaqueInside(size_t q) const {
     if (!pixelsReading(v[0].x, v[1].x, v[0].u, v[1].u, t->getPixelsWide(), o.x0, o.x1, b.x0, b.x1) ||
         !pixelsReading(v[0].y, v[3].y, v[0].v, v[3].v, t->getPixelsHigh(), o.y0, o.y1, b.y0, b.y1))
         return Box{0, 0, 0, 0};
-    const Box& mine = tight_[q];
-    b = Box{std::max(b.x0, mine.x0), std::max(b.y0, mine.y0), std::min(b.x1, mine.x1),
-            std::min(b.y1, mine.y1)};
-    return b.x0 < b.x1 && b.y0 < b.y1 ? b : Box{0, 0, 0, 0};
+    return b.within(tight_[q]);
 }
 
 bool Renderer::findChanges(std::vector<Box>& areas) {
@@ -233,9 +230,7 @@ bool Renderer::findChanges(std::vector<Box>& areas) {
     std::vector<Box>& raw = raw_;
     raw.clear();
     auto changed = [&](const Box& b) {
-        Box c{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, outputWidth_),
-              std::min(b.y1, outputHeight_)};
-        if (c.x0 < c.x1 && c.y0 < c.y1)
+        if (const Box c = b.within(screen); !c.empty())
             raw.push_back(c);
     };
     // The quads found in the same order in both frames draw the same pixels in the same order;
@@ -340,10 +335,7 @@ void Renderer::submit(const Box* clip) {
             hidden = true;
             break;
         }
-        const Box& c = covers_[q];
-        const Box in{std::max(c.x0, area.x0), std::max(c.y0, area.y0), std::min(c.x1, area.x1),
-                     std::min(c.y1, area.y1)};
-        if (in.x0 < in.x1 && in.y0 < in.y1 && in.area() > part.area()) {
+        if (const Box in = covers_[q].within(area); in.area() > part.area()) {
             part = in;
             largest = q;
         }
@@ -455,9 +447,8 @@ void Renderer::drawInParts(void* texture, const Box& inner, const Box& quad, con
                           {quad.x0, inner.y0, inner.x0, inner.y1},
                           {inner.x1, inner.y0, quad.x1, inner.y1}};
     for (size_t i = 0; i < 5; ++i) {
-        const Box c{std::max(parts[i].x0, area.x0), std::max(parts[i].y0, area.y0),
-                    std::min(parts[i].x1, area.x1), std::min(parts[i].y1, area.y1)};
-        if (c.x0 >= c.x1 || c.y0 >= c.y1)
+        const Box c = parts[i].within(area);
+        if (c.empty())
             continue;
         SDL_SetTextureBlendMode(tex, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const SDL_Rect rect{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};

@@ -89,6 +89,13 @@ private:
         int x0, y0, x1, y1;
         long area() const { return long(x1 - x0) * long(y1 - y0); }
         bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        // The part of it inside o (none: an empty box at the origin).
+        Box within(const Box& o) const {
+            const Box c{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1,
+                        y1 < o.y1 ? y1 : o.y1};
+            return c.empty() ? Box{0, 0, 0, 0} : c;
+        }
         bool holds(const Box& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
         Box unite(const Box& o) const {
             return Box{x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1,
