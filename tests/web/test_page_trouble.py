@@ -299,8 +299,10 @@ class MissingFeatureTest(unittest.TestCase):
                     b.send("Network.setBlockedURLs", {"urls": ["*/" + blocked]})
                     b.navigate(self.page.url + "index.html")
                     deadline = time.time() + 30
-                    while "could not start" not in b.evaluate("document.body.innerText"):
-                        self.assertLess(time.time(), deadline, b.evaluate("document.body.innerText"))
+                    # Right after navigating, the new document may have no body yet.
+                    text = "document.body ? document.body.innerText : ''"
+                    while "could not start" not in b.evaluate(text):
+                        self.assertLess(time.time(), deadline, b.evaluate(text))
                         time.sleep(0.05)
                     self.assertEqual(b.evaluate("getComputedStyle(document.getElementById('loading')).display"),
                                      "flex")
