@@ -17,6 +17,7 @@
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
 #include "play/MainGameLayer.h"
+#include "play/MatrixMenuItem.h"
 #include "screens/Defines.h"
 #include "screens/LobbyLayer.h"
 #include "screens/MapLayer.h"
@@ -126,6 +127,9 @@ void CommonController::startSelectedLevel(MapPoint* previous) {
     starting_ = false;
     if (levelRead_) {
         dropBackgroundsAheadBut(GameManager::getInstance()->getBackgroundFile());
+        // The map's background, the largest picture, waits on disk while the level runs.
+        engine::TextureCache::getInstance()->parkOnDisk(Defines::id.lobbyBackground,
+                                                        CommonLayer::backgroundShownSize());
         MatrixController::getInstance()->newGame();
         return;
     }
@@ -173,7 +177,7 @@ void CommonController::prefetchBackground(const std::string& picture) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     if (picture.empty() || cache->hasTexture(picture) || cache->isPrefetched(picture))
         return;
-    cache->prefetch({picture}, CommonLayer::backgroundShownSize());
+    cache->prefetchToDisk({picture}, CommonLayer::backgroundShownSize());
     backgroundsAhead_.insert(picture);
 }
 
@@ -205,24 +209,29 @@ void CommonController::startBehindTheFirstScreen() {
                         d->getScheduler()->unscheduleUpdate(audio);
                 },
                 audio, 0, false);
-            // The tile pictures, for the first level's board.
+            // The tile pictures, for the first level's board, at the most pixels a board shows them at.
             std::vector<std::string> characters;
             for (int n = 0; n < 20; ++n) {
                 char path[128];
                 std::snprintf(path, sizeof path, Defines::id.character.c_str(), n);
                 characters.push_back(path);
             }
-            pelm::idea::ImageDecypt::prefetchResources(characters);
+            pelm::idea::ImageDecypt::prefetchResources(characters, MatrixMenuItem::pictureShownSize());
             const Id& id = Defines::id;
             engine::TextureCache* cache = engine::TextureCache::getInstance();
+            // The first screen is up: what it did not take (another first screen's pictures) and
+            // the game screen's, until a level starts, wait in the disk cache where it holds them.
+            cache->moveWaitingToDisk();
             // The top bar, stretched to the width, and what it holds: at the pixels shown.
-            cache->prefetch({id.mainTopBg, id.mainProgressBg, id.mainProgressFront, id.main2StarNormal,
-                             id.main3StarNormal, id.main2StarDisable, id.main3StarDisable, id.mainMenuNormal,
-                             id.mainMenuActive, id.mainPauseNormal, id.mainPauseActive, id.mainPauseDisable},
-                            MainGameLayer::topBarShownSize());
+            cache->prefetchToDisk(
+                {id.mainTopBg, id.mainProgressBg, id.mainProgressFront, id.main2StarNormal,
+                 id.main3StarNormal, id.main2StarDisable, id.main3StarDisable, id.mainMenuNormal,
+                 id.mainMenuActive, id.mainPauseNormal, id.mainPauseActive, id.mainPauseDisable},
+                MainGameLayer::topBarShownSize());
             // At the files' own size: the board scales its tiles to fit each level, and the tile
             // faces are made from these at the size shown.
-            cache->prefetch({id.blockNormal, id.blockHighlight, id.blockHint, id.hintHand, id.mainChar});
+            cache->prefetchToDisk({id.blockNormal, id.blockHighlight, id.blockHint, id.hintHand, id.mainChar},
+                                  nullptr);
             for (const std::string& path : std::exchange(levelsAfterFirstFrame_, {}))
                 prefetchBackgroundOf(path);
         },

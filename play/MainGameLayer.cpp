@@ -1,7 +1,6 @@
 #include "play/MainGameLayer.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -100,11 +99,8 @@ engine::ImagePrefetcher::ShownSize MainGameLayer::topBarShownSize() {
     // The bar is stretched to the window's width and its buttons, labels and time bar are drawn in
     // it: each at its own size times the bar's stretch, which the bar file's header tells.
     const std::string full = engine::FileUtils::getInstance()->fullPathForFilename(Defines::id.mainTopBg);
-    std::uint8_t header[32] = {};
-    std::ifstream in(full, std::ios::binary);
-    in.read(reinterpret_cast<char*>(header), sizeof header);
     int width = 0, height = 0;
-    if (full.empty() || !engine::PictureDiskCache::probeSize(header, size_t(in.gcount()), width, height))
+    if (!engine::PictureDiskCache::probeFileSize(full, width, height))
         return nullptr;  // at their own size
     const float shownWidth =
         engine::VisibleRect::right().x * engine::Director::getInstance()->getFrameScale();

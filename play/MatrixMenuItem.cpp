@@ -7,7 +7,9 @@
 #include "core/MatrixController.h"
 #include "core/MatrixManager.h"
 #include "core/Square.h"
+#include "engine/render/PictureDiskCache.h"
 #include "engine/scene/Director.h"
+#include "engine/system/FileUtils.h"
 #include "play/TileFace.h"
 #include "screens/Defines.h"
 #include "storage/ImageDecypt.h"
@@ -21,6 +23,22 @@ std::string picturePath(int value) {
 }
 
 }  // namespace
+
+engine::ImagePrefetcher::ShownSize MatrixMenuItem::pictureShownSize() {
+    const std::string full = engine::FileUtils::getInstance()->fullPathForFilename(Defines::id.blockNormal);
+    int width = 0, height = 0;
+    if (!engine::PictureDiskCache::probeFileSize(full, width, height))
+        return nullptr;
+    engine::Director* d = engine::Director::getInstance();
+    // The tile's height in screen pixels at a board's scale of one.
+    const float tile = float(height) / d->getContentScaleFactor() * d->getFrameScale();
+    return [tile](const engine::Size& pixels) {
+        if (pixels.width <= 0)
+            return pixels;
+        const float across = TileFace::kPictureHeight * tile;
+        return engine::Size(across, across * pixels.height / pixels.width);
+    };
+}
 
 engine::RefPtr<MatrixMenuItem> MatrixMenuItem::create(Square* square) {
     engine::RefPtr<MatrixMenuItem> item(new MatrixMenuItem);
@@ -58,7 +76,7 @@ void MatrixMenuItem::addCharacter() {
         pelm::idea::ImageDecypt::getSprite(picturePath(data_->getIndex()));
     float width = picture->getContentSize().width;
     if (width > 0)
-        picture->setScale(0.9f * getContentSize().height / width);
+        picture->setScale(TileFace::kPictureHeight * getContentSize().height / width);
     picture->setPosition(getContentSize().width / 2, getContentSize().height / 2);
     removeChildByTag(kPictureTag);
     addChild(picture, kPictureZOrder, kPictureTag);

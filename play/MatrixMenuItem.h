@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/ImagePrefetcher.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "play/MatrixMenuItemState.h"
@@ -14,6 +15,10 @@ public:
     static constexpr int kPictureZOrder = 9;
 
     [[nodiscard]] static engine::RefPtr<MatrixMenuItem> create(Square* square);
+    // The most screen pixels a tile picture is shown at on any board in this window: a board
+    // shrinks its tiles to fit and never grows them, and the picture spans kPictureHeight of the
+    // tile background (whose size the file's header tells). Null when that size is not known.
+    static engine::ImagePrefetcher::ShownSize pictureShownSize();
 
     void activate() override;
     void selected() override;

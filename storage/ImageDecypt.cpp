@@ -1,15 +1,18 @@
 #include "storage/ImageDecypt.h"
 
+#include <utility>
+
 #include "engine/render/TextureCache.h"
 #include "engine/system/Log.h"
 
 namespace pelm::idea {
 
-void ImageDecypt::prefetchResources(const std::vector<std::string>& paths) {
+void ImageDecypt::prefetchResources(const std::vector<std::string>& paths,
+                                    engine::ImagePrefetcher::ShownSize shown) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     // Read from memory, they stayed cached for the whole run; so they do read from their files.
     cache->keep(paths);
-    cache->prefetch(paths, nullptr, [](const std::vector<std::uint8_t>& file) {
+    cache->prefetch(paths, std::move(shown), [](const std::vector<std::uint8_t>& file) {
         return ProtectedPicture::decodeBytes(file);
     });
 }

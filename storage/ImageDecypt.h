@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/ImagePrefetcher.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/system/RefPtr.h"
@@ -24,9 +25,11 @@ public:
     // shorter than the shift or not an image adds nothing (one log line).
     static void loadResource(const std::string& path);
     static void loadResources(const std::vector<std::string>& paths);
-    // Starts reading and decoding these on the texture cache's workers (never a frame's work);
-    // loadResource and getTexture take them from there.
-    static void prefetchResources(const std::vector<std::string>& paths);
+    // Starts reading and decoding these on the texture cache's workers (never a frame's work),
+    // shrunk to the pixels shown says (empty: at their own size); loadResource and getTexture take
+    // them from there.
+    static void prefetchResources(const std::vector<std::string>& paths,
+                                  engine::ImagePrefetcher::ShownSize shown = nullptr);
     // The texture cached under path, loaded now if need be; null when it cannot be loaded.
     static engine::RefPtr<engine::Texture2D> getTexture(const std::string& path);
     // A new sprite showing getTexture(path); when there is none, one warning naming the file and a

@@ -17,6 +17,17 @@
 
 namespace engine {
 
+namespace {
+// A picture as its disk-cache entry holds it (the pixels apart).
+void sizesOf(ImagePrefetcher::Decoded& d, const PictureDiskCache::Key& entry) {
+    d.width = entry.width;
+    d.height = entry.height;
+    d.sourceWidth = entry.sourceWidth;
+    d.sourceHeight = entry.sourceHeight;
+    d.ok = d.fromDiskCache = true;
+}
+}  // namespace
+
 ImagePrefetcher::ImagePrefetcher(std::vector<Request> requests, bool workers,
                                  std::shared_ptr<const PictureDiskCache> disk)
     : state_(std::make_shared<State>()), workers_(workers) {
@@ -82,7 +93,8 @@ Size ImagePrefetcher::keptSize(const ShownSize& shown, int width, int height) {
 }
 
 ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const PictureDiskCache* disk,
-                                                 bool writeEntry, std::vector<std::uint8_t>& bytes) {
+                                                 bool writeEntry, std::vector<std::uint8_t>& bytes,
+                                                 PictureDiskCache::Key* entry) {
     Decoded d;
     if (!FileUtils::readWholeFile(request.path, bytes))
         return d;
@@ -99,12 +111,17 @@ ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const P
         key.contentHash = PictureDiskCache::hash(bytes.data(), bytes.size());
         key.width = int(keep.width);
         key.height = int(keep.height);
+        if (request.waitOnDisk && entry && disk->holds(key)) {
+            // Left there: take reads it (and checks its pixels) when it is wanted.
+            sizesOf(d, key);
+            d.onDisk = true;
+            *entry = key;
+            return d;
+        }
         if (disk->read(key, d.rgba)) {
-            d.width = key.width;
-            d.height = key.height;
-            d.sourceWidth = key.sourceWidth;
-            d.sourceHeight = key.sourceHeight;
-            d.ok = d.fromDiskCache = true;
+            sizesOf(d, key);
+            if (entry)
+                *entry = key;
             return d;
         }
     }
@@ -117,8 +134,9 @@ ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const P
             Texture2D::shrink(d.width, d.height, d.rgba, int(keep.width), int(keep.height));
         // Only an entry whose header told the truth is written.
         if (writeEntry && !key.source.empty() && key.sourceWidth == d.sourceWidth &&
-            key.sourceHeight == d.sourceHeight && key.width == d.width && key.height == d.height)
-            disk->write(key, d.rgba);
+            key.sourceHeight == d.sourceHeight && key.width == d.width && key.height == d.height &&
+            disk->write(key, d.rgba) && entry)
+            *entry = key;
     }
     return d;
 }
@@ -151,13 +169,22 @@ bool ImagePrefetcher::decodeOne(State& state, bool worker, std::vector<std::uint
         }
     }
     // Entries are written by workers only, never on the thread that draws.
-    Decoded d = decode(request, state.disk.get(), worker, bytes);
-    if (d.ok)
+    PictureDiskCache::Key entry;
+    Decoded d = decode(request, state.disk.get(), worker, bytes, &entry);
+    const bool sound = d.ok && !entry.source.empty();
+    if (sound && request.waitOnDisk) {
+        std::vector<std::uint8_t>().swap(d.rgba);
+        d.onDisk = true;  // the thread that reads it back works its opacity out
+    } else if (d.ok) {
         d.opaque = Texture2D::allOpaque(d.rgba);
+    }
     std::lock_guard<std::mutex> lock(state.mutex);
     auto it = state.pictures.find(request.key);
-    if (it != state.pictures.end())
+    if (it != state.pictures.end()) {
+        if (sound)
+            state.onDisk[request.key] = {request, entry};
         it->second = std::move(d);
+    }
     state.ready.notify_all();
     return true;
 }
@@ -216,13 +243,48 @@ std::optional<ImagePrefetcher::Decoded> ImagePrefetcher::take(const std::string&
     state_->ready.wait(lock, [&] { return it->second.has_value(); });
     std::optional<Decoded> d = std::move(it->second);
     state_->pictures.erase(it);
+    auto e = state_->onDisk.find(key);
+    if (e == state_->onDisk.end())
+        return d;
+    const auto [request, entry] = std::move(e->second);
+    state_->onDisk.erase(e);
+    lock.unlock();
+    if (d->onDisk)
+        d = readBack(request, entry);
     return d;
+}
+
+ImagePrefetcher::Decoded ImagePrefetcher::readBack(const Request& request,
+                                                   const PictureDiskCache::Key& entry) {
+    Decoded d;
+    if (state_->disk && state_->disk->read(entry, d.rgba)) {
+        sizesOf(d, entry);
+        return d;
+    }
+    // Removed or damaged since it was found sound: decoded now (a worker writes entries, not this).
+    std::vector<std::uint8_t> bytes;
+    return decode(request, state_->disk.get(), false, bytes);
 }
 
 void ImagePrefetcher::drop(const std::string& key) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->pictures.erase(key);
     state_->inBrowser.erase(key);
+    state_->onDisk.erase(key);
+}
+
+size_t ImagePrefetcher::moveWaitingToDisk() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    size_t moved = 0;
+    for (const auto& [key, waiting] : state_->onDisk) {
+        auto it = state_->pictures.find(key);
+        if (it == state_->pictures.end() || !it->second || it->second->onDisk)
+            continue;
+        std::vector<std::uint8_t>().swap(it->second->rgba);
+        it->second->onDisk = true;
+        ++moved;
+    }
+    return moved;
 }
 
 #ifdef __EMSCRIPTEN__

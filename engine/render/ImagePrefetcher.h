@@ -36,6 +36,8 @@ public:
         // Whether no pixel is transparent, worked out where the pixels were made (not on the
         // thread that draws); empty when not.
         std::optional<bool> opaque;
+        // Waiting: the pixels were let go, as the disk cache holds them soundly (take reads them).
+        bool onDisk = false;
     };
     // The screen pixels a picture of the given pixel size is shown at, at most; called on a worker,
     // so it may only use what it holds.
@@ -50,6 +52,9 @@ public:
         // Empty: the file is the picture. A wrapped picture never goes to the disk cache, where
         // its pixels would lie unwrapped.
         Unwrap unwrap = nullptr;
+        // Not wanted soon: once its disk-cache entry is sound, the picture waits there rather than
+        // in memory, and take reads it back (raw pixels, no decode).
+        bool waitOnDisk = false;
     };
 
     static constexpr unsigned kMaxWorkers = 4;
@@ -77,6 +82,9 @@ public:
     std::optional<Decoded> take(const std::string& key);
     // Lets go of a picture asked for and no longer wanted (decoded or not).
     void drop(const std::string& key);
+    // The pictures decoded and waiting whose disk-cache entry is sound let go of their pixels, as if
+    // asked for with waitOnDisk (pictures still to come are left as asked); answers how many did.
+    size_t moveWaitingToDisk();
     // Decodes the next picture still to come on the calling thread; false when none is left.
     bool decodeNext();
     // How many workers decode at once: one fewer than the cores this process may run on (the main
@@ -90,7 +98,9 @@ private:
         std::condition_variable ready;
         std::map<std::string, std::optional<Decoded>> pictures;  // empty optional: still to come
         std::vector<Request> queue;
-        std::map<std::string, Request> inBrowser;      // photographs the browser is decoding
+        std::map<std::string, Request> inBrowser;  // photographs the browser is decoding
+        // Requests decoded whose disk-cache entry is sound (read or written), with that entry.
+        std::map<std::string, std::pair<Request, PictureDiskCache::Key>> onDisk;
         size_t next = 0;                               // the next request of the queue a worker takes
         unsigned workers = 0;                          // running
         std::shared_ptr<const PictureDiskCache> disk;  // null: none
@@ -100,8 +110,11 @@ private:
     static Size keptSize(const ShownSize& shown, int width, int height);
     // Reads the picture from the disk cache or decodes (and shrinks) it; a worker then writes its
     // entry. bytes is the caller's buffer for the file, kept from one picture to the next.
+    // entry (when given) is set to the picture's disk-cache entry when that is sound.
     static Decoded decode(const Request& request, const PictureDiskCache* disk, bool writeEntry,
-                          std::vector<std::uint8_t>& bytes);
+                          std::vector<std::uint8_t>& bytes, PictureDiskCache::Key* entry = nullptr);
+    // A picture waiting on disk read back (decoded on the spot should its entry have gone bad).
+    Decoded readBack(const Request& request, const PictureDiskCache::Key& entry);
     void decodeInBrowser(const Request& request);
     // The next request still wanted, taken off the queue; false when there is none. Under the lock.
     static bool popNext(State& state, Request& request);

@@ -159,6 +159,17 @@ bool PictureDiskCache::probeSize(const std::uint8_t* b, size_t size, int& width,
     return false;
 }
 
+bool PictureDiskCache::probeFileSize(const std::string& path, int& width, int& height) {
+    // A PNG tells its size in its first 24 bytes; a JPEG's frame header usually comes within a few kB.
+    std::uint8_t head[4096];
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return got > 0 && probeSize(head, size_t(got), width, height);
+}
+
 std::string PictureDiskCache::defaultDirectory() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     if (xdg && *xdg == '/')
@@ -181,13 +192,12 @@ std::string PictureDiskCache::entryPath(const Key& key) const {
     return directory_ + name;
 }
 
-bool PictureDiskCache::read(const Key& key, std::vector<std::uint8_t>& rgba) const {
-    rgba.clear();
+int PictureDiskCache::openEntry(const Key& key, std::uint64_t& pixelsHash) const {
     if (!enabled() || !validKey(key))
-        return false;
+        return -1;
     const int fd = ::open(entryPath(key).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return -1;
     const size_t bytes = size_t(key.width) * size_t(key.height) * 4;
     struct stat st {};
     Header h{};
@@ -198,10 +208,31 @@ bool PictureDiskCache::read(const Key& key, std::vector<std::uint8_t>& rgba) con
         want.pixelsHash = h.pixelsHash;  // the one field the key cannot tell
         ok = std::memcmp(&h, &want, sizeof h) == 0;
     }
-    if (ok) {
-        rgba.resize(bytes);
-        ok = readAll(fd, rgba.data(), bytes) && hash(rgba.data(), bytes) == h.pixelsHash;
+    if (!ok) {
+        ::close(fd);
+        return -1;
     }
+    pixelsHash = h.pixelsHash;
+    return fd;
+}
+
+bool PictureDiskCache::holds(const Key& key) const {
+    std::uint64_t pixelsHash = 0;
+    const int fd = openEntry(key, pixelsHash);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+bool PictureDiskCache::read(const Key& key, std::vector<std::uint8_t>& rgba) const {
+    rgba.clear();
+    std::uint64_t pixelsHash = 0;
+    const int fd = openEntry(key, pixelsHash);
+    if (fd < 0)
+        return false;
+    const size_t bytes = size_t(key.width) * size_t(key.height) * 4;
+    rgba.resize(bytes);
+    const bool ok = readAll(fd, rgba.data(), bytes) && hash(rgba.data(), bytes) == pixelsHash;
     ::close(fd);
     if (!ok)
         rgba.clear();

@@ -37,6 +37,9 @@ public:
     // The entry's width × height × 4 RGBA bytes; false (rgba left empty) when there is no sound
     // entry for key.
     bool read(const Key& key, std::vector<std::uint8_t>& rgba) const;
+    // Whether an entry for key is there with the right header and length, its pixels unread (so
+    // unchecked: read still tells whether they are sound).
+    bool holds(const Key& key) const;
     // Writes the entry under a temporary name of its own and renames it into place, so a reader
     // never sees half an entry and two writers never share a file. False when it could not.
     bool write(const Key& key, const std::vector<std::uint8_t>& rgba) const;
@@ -45,10 +48,15 @@ public:
     static std::uint64_t hash(const std::uint8_t* bytes, size_t size, std::uint64_t seed = 0);
     // The pixel size of a PNG or JPEG from its header, without decoding it; false for anything else.
     static bool probeSize(const std::uint8_t* bytes, size_t size, int& width, int& height);
+    // The same from the head of a file (an absolute path); false when it cannot be read or told.
+    static bool probeFileSize(const std::string& path, int& width, int& height);
     // $XDG_CACHE_HOME/mimbo-kid/ (or ~/.cache/mimbo-kid/); empty when neither is known.
     static std::string defaultDirectory();
 
 private:
+    // The entry's file opened and read past a header that matches key (its pixels' checksum
+    // answered), or -1.
+    int openEntry(const Key& key, std::uint64_t& pixelsHash) const;
     std::string directory_;
 };
 

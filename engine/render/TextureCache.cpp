@@ -55,21 +55,31 @@ RefPtr<Texture2D> TextureCache::addPrefetchedImage(const std::string& key) {
     return t;
 }
 
-void TextureCache::prefetch(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
-                            ImagePrefetcher::Unwrap unwrap) {
+void TextureCache::request(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
+                           ImagePrefetcher::Unwrap unwrap, bool waitOnDisk, bool evenIfCached) {
     std::vector<ImagePrefetcher::Request> requests;
     for (const std::string& path : paths) {
-        if (path.empty() || textures_.count(path))
+        if (path.empty() || (textures_.count(path) && !evenIfCached))
             continue;
         std::string full = FileUtils::getInstance()->fullPathForFilename(path);
         if (!full.empty())
-            requests.push_back({path, full, shown, unwrap});
+            requests.push_back({path, full, shown, unwrap, waitOnDisk});
     }
     // Pictures a prefetch left untaken are decoded again by addImage when asked for.
     if (prefetcher_)
         prefetcher_->add(std::move(requests));
     else
         prefetcher_ = std::make_unique<ImagePrefetcher>(std::move(requests), prefetchWorkers_, disk_);
+}
+
+bool TextureCache::parkOnDisk(const std::string& path, ImagePrefetcher::ShownSize shown) {
+    if (!disk_ || !prefetchWorkers_ || !kept_.count(path))
+        return false;
+    // Asked for while still cached: the screen that shows it now goes first, then the cached
+    // texture with it, and the next addImage takes the picture from the disk.
+    request({path}, std::move(shown), nullptr, true, true);
+    parked_.insert(path);
+    return true;
 }
 
 void TextureCache::setPictureCacheDirectory(const std::string& directory) {
@@ -88,7 +98,8 @@ size_t TextureCache::removeUnusedTextures() {
         // Only the cache holds it (no sprite, label or screen uses it) and it can be read again
         // from its file; pictures given from memory stay.
         if (it->second->getReferenceCount() == 1 && !it->second->getSourceFile().empty() &&
-            !kept_.count(it->first)) {
+            (!kept_.count(it->first) || parked_.count(it->first))) {
+            parked_.erase(it->first);
             it = textures_.erase(it);
             ++removed;
         } else {
@@ -162,6 +173,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 void TextureCache::removeAllTextures() {
     textures_.clear();
     kept_.clear();
+    parked_.clear();
     prefetcher_.reset();  // its pictures may be of another device profile
 }
 

@@ -57,7 +57,22 @@ public:
     // The same for pictures never shown larger than shown says: each is shrunk on the worker to
     // the pixels it is shown at (never fewer), which costs the rasteriser less at every frame.
     void prefetch(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
-                  ImagePrefetcher::Unwrap unwrap = nullptr);
+                  ImagePrefetcher::Unwrap unwrap = nullptr) {
+        request(paths, std::move(shown), std::move(unwrap), false);
+    }
+    // The same for pictures not wanted soon: where the disk cache holds one soundly, it waits
+    // there instead of in memory, and addImage reads it back from there (raw pixels, no decode).
+    void prefetchToDisk(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown) {
+        request(paths, std::move(shown), nullptr, true);
+    }
+    // Every picture decoded and waiting whose disk-cache entry is sound lets go of its pixels (the
+    // first screen is up: what waits now is not wanted soon); answers how many did.
+    size_t moveWaitingToDisk() { return prefetcher_ ? prefetcher_->moveWaitingToDisk() : 0; }
+    // A kept picture not wanted for a while (the map's background during a level): it goes at the
+    // next scene change that leaves it unused, and waits in the disk cache meanwhile, so the next
+    // addImage reads it back (no decode); it stays kept. False (nothing changes) without a disk
+    // cache or workers, where coming back would mean decoding it in a frame.
+    bool parkOnDisk(const std::string& path, ImagePrefetcher::ShownSize shown);
     // The picture of key asked for ahead, taken (waiting for it if need be) and cached as a
     // texture; null when it was not asked for or could not be decoded.
     RefPtr<Texture2D> addPrefetchedImage(const std::string& key);
@@ -87,10 +102,13 @@ private:
     // One trace line: the cache's pictures in bytes of pixels, the largest by name.
     void logBytes() const;
     RefPtr<Texture2D> takePrefetched(const std::string& key);
+    void request(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
+                 ImagePrefetcher::Unwrap unwrap, bool waitOnDisk, bool evenIfCached = false);
     std::unique_ptr<ImagePrefetcher> prefetcher_;
     std::shared_ptr<const PictureDiskCache> disk_;
     bool prefetchWorkers_ = ImagePrefetcher::kHasWorkers;
     std::unordered_set<std::string> kept_;
+    std::unordered_set<std::string> parked_;  // kept, yet to go at the next scene change
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     RefPtr<Texture2D> placeholder_;
 };
