@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestImages.h"
@@ -172,6 +173,99 @@ TEST_F(PictureDiskCacheTest, AFolderThatCannotBeWrittenOnlyMeansDecoding) {
     ::chmod(readOnly.c_str(), 0755);
 }
 
+void waitUntilReady(const ImagePrefetcher& p, const std::string& key) {
+    while (!p.isReady(key))
+        std::this_thread::yield();
+}
+
+// A picture not wanted soon waits on disk, its pixels let go (whether its entry was read, written
+// on a first start, or the picture was waiting in memory when told to move): taken, it shows the
+// pixels a decode would. An entry spoiled meanwhile is not trusted: the file is decoded then, which
+// a changed file shows (a picture kept in memory would still show the old pixels).
+TEST_F(PictureDiskCacheTest, APictureWaitingOnDiskIsTakenWithThePixelsOfItsFile) {
+    auto disk = std::make_shared<const PictureDiskCache>(cache_);
+    const std::vector<std::uint8_t> other = enginetest::makeSplitPng(40, 20, 0x0000ffff, 0xffff00ff);
+    struct Case {
+        const char* what;
+        bool warm;       // the entry is there before
+        bool moveLater;  // asked for as usual, then moved while waiting
+        std::function<void(const std::string& entry)> spoil;
+        bool changed;  // what is taken is the changed file's
+    };
+    const std::vector<Case> cases = {
+        {"first start", false, false, nullptr, false},
+        {"later start", true, false, nullptr, false},
+        {"moved while waiting", true, true, nullptr, false},
+        {"moved on a first start", false, true, nullptr, false},
+        {"entry removed, file changed", true, false,
+         [&](const std::string& entry) {
+             std::remove(entry.c_str());
+             write(picture_, other);
+         },
+         true},
+        {"moved, then entry removed, file changed", true, true,
+         [&](const std::string& entry) {
+             std::remove(entry.c_str());
+             write(picture_, other);
+         },
+         true},
+        {"a pixel of the entry flipped", true, false,
+         [](const std::string& entry) {
+             std::vector<std::uint8_t> b = readAll(entry);
+             b[b.size() / 2] ^= 0x10;
+             write(entry, b);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enginetest::removeTree(cache_);
+        write(picture_, enginetest::makeSplitPng(40, 20, 0xff000080, 0x00ff00ff));
+        const ImagePrefetcher::Decoded want = fresh(picture_);
+        std::string entry;
+        if (c.warm)
+            entry = load(picture_, cache_).entry;
+        ImagePrefetcher::Request request{"k", picture_, half};
+        request.waitOnDisk = !c.moveLater;
+        ImagePrefetcher p({request}, true, disk);
+        waitUntilReady(p, "k");
+        if (c.moveLater) {
+            EXPECT_EQ(p.moveWaitingToDisk(), 1u);
+        }
+        EXPECT_EQ(p.moveWaitingToDisk(), 0u);  // nothing left in memory
+        if (c.spoil)
+            c.spoil(entry);
+        std::optional<ImagePrefetcher::Decoded> d = p.take("k");
+        ASSERT_TRUE(d && d->ok);
+        EXPECT_FALSE(d->onDisk);
+        EXPECT_EQ(d->width, 20);
+        EXPECT_EQ(d->sourceWidth, 40);
+        EXPECT_EQ(d->rgba, c.changed ? fresh(picture_).rgba : want.rgba);
+        EXPECT_FALSE(p.take("k"));
+    }
+}
+
+// Only a picture the disk cache holds soundly leaves memory: one with no cache, or wrapped in a
+// file of the game's own (never written out unwrapped), stays where it is.
+TEST_F(PictureDiskCacheTest, PicturesWithoutASoundEntryStayInMemory) {
+    const auto asIs = [](const std::vector<std::uint8_t>& file) { return file; };
+    ImagePrefetcher::Request wrapped{"w", picture_, half, asIs};
+    wrapped.waitOnDisk = true;
+    ImagePrefetcher withCache({wrapped}, true, std::make_shared<const PictureDiskCache>(cache_));
+    ImagePrefetcher::Request plain{"k", picture_, half};
+    plain.waitOnDisk = true;
+    ImagePrefetcher without({plain}, true);
+    waitUntilReady(withCache, "w");
+    waitUntilReady(without, "k");
+    EXPECT_EQ(withCache.moveWaitingToDisk(), 0u);
+    EXPECT_EQ(without.moveWaitingToDisk(), 0u);
+    const ImagePrefetcher::Decoded want = fresh(picture_);
+    EXPECT_EQ(withCache.take("w")->rgba, want.rgba);
+    EXPECT_EQ(without.take("k")->rgba, want.rgba);
+    struct stat st {};
+    EXPECT_NE(::stat(cache_.c_str(), &st), 0);  // nothing written
+}
+
 // The sizes a cache key needs come from the file's header, for both kinds of file; anything else
 // has none.
 TEST(PictureDiskCacheProbe, ReadsTheSizeOfPngAndJpegWithoutDecoding) {
@@ -187,6 +281,14 @@ TEST(PictureDiskCacheProbe, ReadsTheSizeOfPngAndJpegWithoutDecoding) {
     const std::uint8_t junk[] = {0xff, 0xd8, 0xff, 0x01, 0, 0};
     EXPECT_FALSE(PictureDiskCache::probeSize(junk, sizeof junk, w, h));
     EXPECT_FALSE(PictureDiskCache::probeSize(png.data(), 20, w, h));
+    const std::string dir = enginetest::makeTempDir();
+    write(dir + "p.png", png);
+    w = h = 0;
+    ASSERT_TRUE(PictureDiskCache::probeFileSize(dir + "p.png", w, h));
+    EXPECT_EQ(w, 13);
+    EXPECT_EQ(h, 7);
+    EXPECT_FALSE(PictureDiskCache::probeFileSize(dir + "missing.png", w, h));
+    enginetest::removeTree(dir);
 }
 
 }  // namespace

@@ -139,6 +139,69 @@ TEST(TextureTest, FilePicturesLeaveMemoryOnceUploadedOrUnused) {
     enginetest::removeTree(dir);
 }
 
+// A kept picture parked on disk goes at the next scene change that leaves it unused (and its
+// device texture with it) and comes back with the same pixels, read from the disk cache; it stays
+// kept after that. Without a disk cache parking changes nothing.
+TEST(TextureTest, AKeptPictureParkedOnDiskGoesWhenUnusedAndComesBackTheSame) {
+    std::string dir = enginetest::makeTempDir();
+    auto png = enginetest::makeSplitPng(40, 20, 0xff0000ff, 0x00ff00ff);
+    FileUtils::writeFileAtomically(dir + "bg.png", png.data(), png.size());
+    FileUtils::getInstance()->setAssetRoot(dir);
+    FileUtils::getInstance()->setSearchPaths({});
+    Director* d = Director::getInstance();
+    d->setView(View::createOffscreen(Size(200, 200)));
+    d->setDesignResolutionSize(100, 100);
+    auto* cache = TextureCache::getInstance();
+    const auto shown = [](const Size& px) { return Size(px.width / 2, px.height / 2); };
+    auto sceneShowing = [&](RefPtr<Texture2D>& texture) {
+        auto scene = Scene::create();
+        auto sprite = Sprite::create("bg.png");
+        texture = RefPtr<Texture2D>(sprite->getTexture());
+        scene->addChild(sprite);
+        return scene;
+    };
+    for (const bool withDisk : {true, false}) {
+        SCOPED_TRACE(withDisk ? "with a disk cache" : "without");
+        cache->removeAllTextures();
+        cache->setPictureCacheDirectory(withDisk ? dir + "cache/" : "");
+        cache->keep({"bg.png"});
+        cache->prefetch({"bg.png"}, shown);
+        RefPtr<Texture2D> before;
+        d->runWithScene(sceneShowing(before));
+        ASSERT_TRUE(before);
+        const std::vector<std::uint8_t> pixels = before->getPixels();
+        EXPECT_EQ(before->getPixelsWide(), 20);
+        EXPECT_EQ(cache->parkOnDisk("bg.png", shown), withDisk);
+        const Texture2D* seen = before.get();
+        before = nullptr;
+        for (int level = 0; level < 2; ++level) {
+            d->replaceScene(Scene::create());  // a level without it
+            d->tick(0);
+            EXPECT_EQ(cache->hasTexture("bg.png"), !withDisk);
+            RefPtr<Texture2D> back;
+            d->replaceScene(sceneShowing(back));  // the map again
+            d->tick(0);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back.get() == seen, !withDisk);
+            EXPECT_EQ(back->getPixels(), pixels);
+            EXPECT_EQ(back->getContentSizeInPixels().width, 40);
+            seen = back.get();
+            back = nullptr;
+            d->replaceScene(Scene::create());  // stays kept once back
+            d->tick(0);
+            EXPECT_TRUE(cache->hasTexture("bg.png"));
+            d->replaceScene(sceneShowing(back));
+            d->tick(0);
+            back = nullptr;
+            EXPECT_EQ(cache->parkOnDisk("bg.png", shown), withDisk);
+        }
+        d->shutdown();
+    }
+    cache->setPictureCacheDirectory("");
+    cache->removeAllTextures();
+    enginetest::removeTree(dir);
+}
+
 // Pictures decoded ahead on the worker thread are the same pictures addImage would read; names
 // that are not found are left out, and a bad file still answers null with its log line.
 TEST(TextureTest, PrefetchedPicturesAreThePicturesOfTheFiles) {

@@ -10,7 +10,9 @@
 #include "core/MatrixController.h"
 #include "core/MatrixManager.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/PictureDiskCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/VisibleRect.h"
 #include "play/TileFace.h"
 #include "screens/Defines.h"
@@ -18,6 +20,7 @@
 #include "services/SoundManager.h"
 #include "services/User.h"
 #include "storage/ImageDecypt.h"
+#include "storage/ProtectedPicture.h"
 #include "tests/game/PlayFixture.h"
 
 using engine::Size;
@@ -85,6 +88,37 @@ TEST_F(BoardViewTest, TheBoardFitsItsAreaCentredOnTheScreen) {
         EXPECT_NEAR((first.y + last.y) / 2, params->getBoardCenterY(), 0.01f);
         EXPECT_NEAR(first.x - cell.width / 2, engine::VisibleRect::center().x - width / 2, 0.01f);
         EXPECT_NEAR(item(0, 0)->getScale(), cell.width / tile.width, 1e-5);
+    }
+}
+
+// The tile pictures are decoded at the most pixels a board shows them at in this window (a short
+// row of tiles, at their own size), not at their files' size, and show at the same size as before.
+TEST_F(BoardViewTest, TilePicturesAreKeptAtTheMostPixelsABoardShowsThem) {
+    std::vector<std::string> paths;
+    for (int value = 0; value < LevelFile::kPictureCount; ++value) {
+        char path[64];
+        std::snprintf(path, sizeof path, Defines::id.character.c_str(), value);
+        engine::TextureCache::getInstance()->removeTextureForKey(path);
+        paths.push_back(path);
+    }
+    pelm::idea::ImageDecypt::prefetchResources(paths, MatrixMenuItem::pictureShownSize());
+    play(fixedLevel(1, 4, {1, 2, 2, 1}));
+    const float frame = engine::Director::getInstance()->getFrameScale();
+    const std::vector<std::uint8_t> file = pelm::idea::ProtectedPicture::readFile(paths[1]);
+    int fileWidth = 0, fileHeight = 0;
+    ASSERT_TRUE(engine::PictureDiskCache::probeSize(file.data(), file.size(), fileWidth, fileHeight));
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        MatrixMenuItem* tile = item(0, column);
+        EXPECT_FLOAT_EQ(tile->getScale(), 1);
+        const engine::Sprite* picture = tile->getPicture();
+        const engine::Texture2D* t = picture->getTexture();
+        EXPECT_EQ(t->getContentSizeInPixels().width, float(fileWidth));
+        EXPECT_LT(t->getPixelsWide(), fileWidth / 2);
+        const float shown = picture->getContentSize().width * picture->getScale() * frame;
+        EXPECT_FLOAT_EQ(shown, TileFace::kPictureHeight * tile->getContentSize().height * frame);
+        EXPECT_GE(float(t->getPixelsWide()), shown);
+        EXPECT_LT(float(t->getPixelsWide()), shown + 1);
     }
 }
 
