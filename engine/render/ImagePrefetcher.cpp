@@ -4,6 +4,9 @@
 #if defined(__linux__)
 #include <sched.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -193,6 +196,12 @@ void ImagePrefetcher::work(const std::shared_ptr<State>& state) {
     std::vector<std::uint8_t> bytes;  // the file read, reused from one picture to the next
     while (decodeOne(*state, true, bytes)) {
     }
+#ifdef __GLIBC__
+    // The burst is over: what the decoders freed in this thread's arena goes back to the system
+    // (glibc keeps freed memory of other threads' arenas resident otherwise).
+    std::vector<std::uint8_t>().swap(bytes);
+    malloc_trim(0);
+#endif
     // SDL keeps per-thread data (its error text) that a thread it did not start must give back.
     SDL_TLSCleanup();
 }
