@@ -30,7 +30,8 @@ void AppDelegate::prepare(const engine::Size& framePixels) {
     // photograph and the largest picture of all, decoded at the size it is shown and kept, so
     // coming back to the map from a level decodes nothing (a page would stall for the whole decode).
     cache->keep({id.lobbyBackground});
-    cache->prefetch({id.lobbyBackground}, CommonLayer::backgroundShownSize());
+    cache->prefetchRows({id.lobbyBackground}, CommonLayer::backgroundShownSize(),
+                        CommonLayer::backgroundSeenRows());
     // The loading screen's logo, scaled to the window, at its own size.
     cache->prefetch({id.logo});
     // The map with its hub and the lobby, drawn at their own size: at the pixels they are shown.

@@ -129,7 +129,8 @@ void CommonController::startSelectedLevel(MapPoint* previous) {
         dropBackgroundsAheadBut(GameManager::getInstance()->getBackgroundFile());
         // The map's background, the largest picture, waits on disk while the level runs.
         engine::TextureCache::getInstance()->parkOnDisk(Defines::id.lobbyBackground,
-                                                        CommonLayer::backgroundShownSize());
+                                                        CommonLayer::backgroundShownSize(),
+                                                        CommonLayer::backgroundSeenRows());
         MatrixController::getInstance()->newGame();
         return;
     }
@@ -177,7 +178,7 @@ void CommonController::prefetchBackground(const std::string& picture) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     if (picture.empty() || cache->hasTexture(picture) || cache->isPrefetched(picture))
         return;
-    cache->prefetchToDisk({picture}, CommonLayer::backgroundShownSize());
+    cache->prefetchToDisk({picture}, CommonLayer::backgroundShownSize(), CommonLayer::backgroundSeenRows());
     backgroundsAhead_.insert(picture);
 }
 

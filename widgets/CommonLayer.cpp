@@ -1,5 +1,7 @@
 #include "widgets/CommonLayer.h"
 
+#include <utility>
+
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/KeyCode.h"
@@ -63,6 +65,17 @@ engine::ImagePrefetcher::ShownSize CommonLayer::backgroundShownSize() {
         const engine::Size units(pixels.width / factor, pixels.height / factor);
         const float s = backgroundScale(visible, units) * frameScale;
         return engine::Size(units.width * s, units.height * s);
+    };
+}
+
+engine::ImagePrefetcher::SeenRows CommonLayer::backgroundSeenRows() {
+    const engine::Size visible = engine::VisibleRect::size();
+    const float factor = engine::Director::getInstance()->getContentScaleFactor();
+    return [visible, factor](const engine::Size& pixels) {
+        const engine::Size units(pixels.width / factor, pixels.height / factor);
+        const float shown = units.height * backgroundScale(visible, units);
+        const float hidden = shown > visible.height ? (shown - visible.height) / 2 / shown : 0.f;
+        return std::make_pair(hidden, 1 - hidden);
     };
 }
 

@@ -44,6 +44,9 @@ public:
     // The screen pixels a background picture of a given pixel size is shown at on this frame, for
     // decoding it at that size ahead (the values it needs are taken now: it runs on a worker).
     static engine::ImagePrefetcher::ShownSize backgroundShownSize();
+    // The rows of a background picture that lie on the screen (it is centred and may be taller):
+    // the others are never drawn, so none is kept.
+    static engine::ImagePrefetcher::SeenRows backgroundSeenRows();
     // The screen pixels of a picture drawn at its own size (a scale of 1): its design units times
     // the frame's pixels per unit, fewer than the file's where the content scale factor is larger.
     static engine::ImagePrefetcher::ShownSize ownSizeShown();

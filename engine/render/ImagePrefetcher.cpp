@@ -27,6 +27,8 @@ void sizesOf(ImagePrefetcher::Decoded& d, const PictureDiskCache::Key& entry) {
     d.height = entry.height;
     d.sourceWidth = entry.sourceWidth;
     d.sourceHeight = entry.sourceHeight;
+    d.keptTop = entry.top;
+    d.fullHeight = entry.fullHeight != 0 ? entry.fullHeight : entry.height;
     d.ok = d.fromDiskCache = true;
 }
 }  // namespace
@@ -95,6 +97,18 @@ Size ImagePrefetcher::keptSize(const ShownSize& shown, int width, int height) {
     return Size(float(width), float(height));
 }
 
+std::pair<int, int> ImagePrefetcher::keptRows(const SeenRows& seen, const Size& source, int height) {
+    if (seen && height > 0) {
+        const auto [from, to] = seen(source);
+        const int top = std::max(0, int(std::floor(from * float(height))) - 1);
+        const int bottom = std::min(height, int(std::ceil(to * float(height))) + 1);
+        // A row to spare at each end: the rows seen are filtered as they were with every row there.
+        if (bottom > top && bottom - top < height * 9 / 10)
+            return {top, bottom - top};
+    }
+    return {0, height};
+}
+
 ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const PictureDiskCache* disk,
                                                  bool writeEntry, std::vector<std::uint8_t>& bytes,
                                                  PictureDiskCache::Key* entry) {
@@ -114,6 +128,13 @@ ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const P
         key.contentHash = PictureDiskCache::hash(bytes.data(), bytes.size());
         key.width = int(keep.width);
         key.height = int(keep.height);
+        const auto [top, rows] =
+            keptRows(request.seen, Size(float(key.sourceWidth), float(key.sourceHeight)), key.height);
+        if (rows < key.height) {
+            key.top = top;
+            key.fullHeight = key.height;
+            key.height = rows;
+        }
         if (request.waitOnDisk && entry && disk->holds(key)) {
             // Left there: take reads it (and checks its pixels) when it is wanted.
             sizesOf(d, key);
@@ -135,9 +156,18 @@ ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const P
         const Size keep = keptSize(request.shown, d.width, d.height);
         if (int(keep.width) < d.width)
             Texture2D::shrink(d.width, d.height, d.rgba, int(keep.width), int(keep.height));
+        d.fullHeight = d.height;
+        const auto [top, rows] =
+            keptRows(request.seen, Size(float(d.sourceWidth), float(d.sourceHeight)), d.height);
+        if (rows < d.height) {
+            Texture2D::keepRows(d.width, d.height, d.rgba, top, rows);
+            d.keptTop = top;
+        }
         // Only an entry whose header told the truth is written.
+        const bool allRows = d.fullHeight == d.height;
         if (writeEntry && !key.source.empty() && key.sourceWidth == d.sourceWidth &&
             key.sourceHeight == d.sourceHeight && key.width == d.width && key.height == d.height &&
+            key.top == d.keptTop && key.fullHeight == (allRows ? 0 : d.fullHeight) &&
             disk->write(key, d.rgba) && entry)
             *entry = key;
     }
@@ -320,6 +350,7 @@ void ImagePrefetcher::decodeInBrowser(const Request& request) {
             d.height = height;
             d.sourceWidth = sourceWidth;
             d.sourceHeight = sourceHeight;
+            d.fullHeight = height;
             d.rgba = std::move(rgba);
             it->second = std::move(d);
         });

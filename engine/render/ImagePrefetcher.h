@@ -31,6 +31,10 @@ public:
         // The file's own size: larger than width × height when the picture was shrunk.
         int sourceWidth = 0;
         int sourceHeight = 0;
+        // Only rows keptTop .. keptTop + height of the picture at width × fullHeight are kept
+        // (fullHeight is height when all are).
+        int keptTop = 0;
+        int fullHeight = 0;
         bool ok = false;
         bool fromDiskCache = false;  // read from a sound disk-cache entry, not decoded
         // Whether no pixel is transparent, worked out where the pixels were made (not on the
@@ -42,6 +46,9 @@ public:
     // The screen pixels a picture of the given pixel size is shown at, at most; called on a worker,
     // so it may only use what it holds.
     using ShownSize = std::function<Size(const Size& picturePixels)>;
+    // The part of a picture's height that can ever be seen, as fractions (0..1) from its top, for a
+    // picture (of the given pixel size) taller than the screen; called on a worker.
+    using SeenRows = std::function<std::pair<float, float>(const Size& picturePixels)>;
     // The picture's own bytes from a file's (a picture kept in a wrapping of the game's own);
     // called on a worker.
     using Unwrap = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& file)>;
@@ -55,6 +62,7 @@ public:
         // Not wanted soon: once its disk-cache entry is sound, the picture waits there rather than
         // in memory, and take reads it back (raw pixels, no decode).
         bool waitOnDisk = false;
+        SeenRows seen = nullptr;  // empty: every row is kept
     };
 
     static constexpr unsigned kMaxWorkers = 4;
@@ -108,6 +116,9 @@ private:
     // The pixels a picture of that size keeps: shrunk to the size it is shown at when that saves
     // a good part of them, never below it.
     static Size keptSize(const ShownSize& shown, int width, int height);
+    // The rows kept (top, count) of a picture of source pixels held at height rows: the ones seen,
+    // with a row to spare at each end, when that saves a good part of them; all of them otherwise.
+    static std::pair<int, int> keptRows(const SeenRows& seen, const Size& source, int height);
     // Reads the picture from the disk cache or decodes (and shrinks) it; a worker then writes its
     // entry. bytes is the caller's buffer for the file, kept from one picture to the next.
     // entry (when given) is set to the picture's disk-cache entry when that is sound.

@@ -25,7 +25,7 @@ struct Header {
     std::uint32_t height;
     std::uint32_t sourceWidth;
     std::uint32_t sourceHeight;
-    std::uint32_t reserved;
+    std::uint32_t rows;  // the kept rows' top and the full height (16 bits each); 0: every row
     std::uint64_t contentSize;
     std::uint64_t contentHash;
     std::uint64_t sourceHash;  // of the source's path
@@ -54,6 +54,7 @@ Header headerFor(const PictureDiskCache::Key& key) {
     h.height = std::uint32_t(key.height);
     h.sourceWidth = std::uint32_t(key.sourceWidth);
     h.sourceHeight = std::uint32_t(key.sourceHeight);
+    h.rows = std::uint32_t(key.top) | std::uint32_t(key.fullHeight) << 16;
     h.contentSize = key.contentSize;
     h.contentHash = key.contentHash;
     h.sourceHash = pathHash(key.source);
@@ -61,8 +62,12 @@ Header headerFor(const PictureDiskCache::Key& key) {
 }
 
 bool validKey(const PictureDiskCache::Key& key) {
+    const bool allRows = key.top == 0 && key.fullHeight == 0;
+    const bool someRows = key.top >= 0 && key.fullHeight > key.height &&
+                          key.top + key.height <= key.fullHeight && key.fullHeight <= 0xffff &&
+                          key.sourceHeight >= key.fullHeight;
     return !key.source.empty() && key.width > 0 && key.height > 0 && key.sourceWidth >= key.width &&
-           key.sourceHeight >= key.height;
+           key.sourceHeight >= key.height && (allRows || someRows);
 }
 
 // Reads or writes all of n bytes; false on any shortfall.
@@ -186,6 +191,10 @@ std::string PictureDiskCache::entryPath(const Key& key) const {
     const std::uint32_t sizes[4] = {std::uint32_t(key.width), std::uint32_t(key.height),
                                     std::uint32_t(key.sourceWidth), std::uint32_t(key.sourceHeight)};
     h = hash(reinterpret_cast<const std::uint8_t*>(sizes), sizeof sizes, h);
+    if (key.fullHeight != 0) {
+        const std::uint32_t rows[2] = {std::uint32_t(key.top), std::uint32_t(key.fullHeight)};
+        h = hash(reinterpret_cast<const std::uint8_t*>(rows), sizeof rows, h);
+    }
     char name[40];
     std::snprintf(name, sizeof name, "%016llx-%dx%d.px", static_cast<unsigned long long>(h), key.width,
                   key.height);

@@ -25,6 +25,10 @@ public:
         int sourceHeight = 0;
         int width = 0;
         int height = 0;
+        // Rows top .. top + height of the picture at width × fullHeight are kept; 0 and 0: all
+        // rows (an entry of every row keeps the name and header it always had).
+        int top = 0;
+        int fullHeight = 0;
     };
 
     // directory: where the entries go, created when first written; empty: no cache at all.

@@ -97,14 +97,22 @@ RefPtr<Texture2D> Texture2D::createWithPixels(int width, int height, std::vector
 
 RefPtr<Texture2D> Texture2D::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba,
                                               int sourceWidth, int sourceHeight, std::optional<bool> opaque) {
+    return createWithRows(width, height, std::move(rgba), sourceWidth, sourceHeight, 0, height, opaque);
+}
+
+RefPtr<Texture2D> Texture2D::createWithRows(int width, int height, std::vector<std::uint8_t> rgba,
+                                            int sourceWidth, int sourceHeight, int keptTop, int fullHeight,
+                                            std::optional<bool> opaque) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4 ||
-        sourceWidth < width || sourceHeight < height)
+        sourceWidth < width || sourceHeight < fullHeight || keptTop < 0 || keptTop + height > fullHeight)
         return nullptr;
     RefPtr<Texture2D> t(new Texture2D);
     t->width_ = width;
     t->height_ = height;
     t->sourceWidth_ = sourceWidth;
     t->sourceHeight_ = sourceHeight;
+    t->keptTop_ = keptTop;
+    t->fullHeight_ = fullHeight;
     t->pixels_ = std::move(rgba);
     t->opaque_ = opaque ? *opaque : allOpaque(t->pixels_);
     liveTextures().insert(t.get());
@@ -129,7 +137,9 @@ const std::vector<std::uint8_t>& Texture2D::getPixels() const {
         std::vector<std::uint8_t> again;
         bool read = decode(bytes.data(), bytes.size(), w, h, again);
         if (read && w == sourceWidth_ && h == sourceHeight_ && isShrunk())
-            shrink(w, h, again, width_, height_);
+            shrink(w, h, again, width_, fullHeight_);
+        if (read && w == width_ && h == fullHeight_ && hasRowsOnly())
+            keepRows(w, h, again, keptTop_, height_);
         if (read && w == width_ && h == height_)
             pixels_ = std::move(again);
         else
@@ -216,6 +226,18 @@ void Texture2D::shrink(int& width, int& height, std::vector<std::uint8_t>& rgba,
     height = toHeight;
 }
 
+void Texture2D::keepRows(int width, int& height, std::vector<std::uint8_t>& rgba, int top, int rows) {
+    const size_t row = size_t(width) * 4;
+    if (width <= 0 || top < 0 || rows <= 0 || top + rows > height || rows == height ||
+        rgba.size() != row * size_t(height))
+        return;
+    // A buffer of its own size, so the rows let go are given back.
+    std::vector<std::uint8_t>(rgba.begin() + std::ptrdiff_t(row * size_t(top)),
+                              rgba.begin() + std::ptrdiff_t(row * size_t(top + rows)))
+        .swap(rgba);
+    height = rows;
+}
+
 bool Texture2D::allOpaque(const std::vector<std::uint8_t>& rgba) {
     // Rows at a time, so a picture with transparent corners is known at once and an opaque one
     // costs one pass the compiler can vectorise.
@@ -271,7 +293,8 @@ bool Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rg
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
         return false;
     width_ = sourceWidth_ = width;
-    height_ = sourceHeight_ = height;
+    height_ = sourceHeight_ = fullHeight_ = height;
+    keptTop_ = 0;
     pixels_ = std::move(rgba);
     opaque_ = allOpaque(pixels_);
     ++revision_;

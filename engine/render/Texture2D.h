@@ -30,6 +30,15 @@ public:
                                               std::optional<bool> opaque = std::nullopt);
     // Whether every pixel of the RGBA pixels has alpha 255 (none are transparent); any thread.
     static bool allOpaque(const std::vector<std::uint8_t>& rgba);
+    // The same for a picture of which only the rows that can be seen are kept: rgba holds rows
+    // keptTop .. keptTop + height of the picture shrunk to width × fullHeight; the rest is never
+    // drawn (a sprite draws the part it has pixels for).
+    static RefPtr<Texture2D> createWithRows(int width, int height, std::vector<std::uint8_t> rgba,
+                                            int sourceWidth, int sourceHeight, int keptTop, int fullHeight,
+                                            std::optional<bool> opaque = std::nullopt);
+    // Keeps rows top .. top + rows of width × height RGBA pixels (nothing changes unless that is
+    // a part of them); safe on any thread.
+    static void keepRows(int width, int& height, std::vector<std::uint8_t>& rgba, int top, int rows);
     // Shrinks width × height RGBA pixels to toWidth × toHeight by averaging the area each new
     // pixel covers (weighted by alpha, so transparent pixels lend no colour); safe on any thread.
     // Nothing changes unless both new sides are smaller.
@@ -47,7 +56,11 @@ public:
     // The file's pixels, which layout and texture rectangles count in; more than the pixels held
     // when the picture was shrunk to the size it is shown at.
     Size getContentSizeInPixels() const { return Size(float(sourceWidth_), float(sourceHeight_)); }
-    bool isShrunk() const { return sourceWidth_ != width_ || sourceHeight_ != height_; }
+    bool isShrunk() const { return sourceWidth_ != width_ || sourceHeight_ != fullHeight_; }
+    // Only some rows are kept: the file's rows covered, from the top, in its pixels.
+    bool hasRowsOnly() const { return fullHeight_ != height_; }
+    float getCoveredTop() const { return float(keptTop_) * float(sourceHeight_) / float(fullHeight_); }
+    float getCoveredHeight() const { return float(height_) * float(sourceHeight_) / float(fullHeight_); }
     // The pixels; a picture read from a file that has let go of them reads the file again.
     const std::vector<std::uint8_t>& getPixels() const;
     // RGBA of one pixel, (0, 0) at the top left; 0 outside.
@@ -102,6 +115,8 @@ private:
     int height_ = 0;
     int sourceWidth_ = 0;
     int sourceHeight_ = 0;
+    int keptTop_ = 0;     // the first row held, of the picture shrunk to width_ × fullHeight_
+    int fullHeight_ = 0;  // height_ unless only some rows are kept
     mutable std::vector<std::uint8_t> pixels_;  // reloaded on demand from sourceFile_
     std::string sourceFile_;
     void* deviceTexture_ = nullptr;

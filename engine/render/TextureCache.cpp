@@ -44,8 +44,8 @@ RefPtr<Texture2D> TextureCache::takePrefetched(const std::string& key) {
     std::optional<ImagePrefetcher::Decoded> d = prefetcher_->take(key);
     if (!d || !d->ok)
         return nullptr;
-    return Texture2D::createWithPixels(d->width, d->height, std::move(d->rgba), d->sourceWidth,
-                                       d->sourceHeight, d->opaque);
+    return Texture2D::createWithRows(d->width, d->height, std::move(d->rgba), d->sourceWidth, d->sourceHeight,
+                                     d->keptTop, d->fullHeight > 0 ? d->fullHeight : d->height, d->opaque);
 }
 
 RefPtr<Texture2D> TextureCache::addPrefetchedImage(const std::string& key) {
@@ -56,14 +56,15 @@ RefPtr<Texture2D> TextureCache::addPrefetchedImage(const std::string& key) {
 }
 
 void TextureCache::request(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
-                           ImagePrefetcher::Unwrap unwrap, bool waitOnDisk, bool evenIfCached) {
+                           ImagePrefetcher::Unwrap unwrap, bool waitOnDisk, ImagePrefetcher::SeenRows seen,
+                           bool evenIfCached) {
     std::vector<ImagePrefetcher::Request> requests;
     for (const std::string& path : paths) {
         if (path.empty() || (textures_.count(path) && !evenIfCached))
             continue;
         std::string full = FileUtils::getInstance()->fullPathForFilename(path);
         if (!full.empty())
-            requests.push_back({path, full, shown, unwrap, waitOnDisk});
+            requests.push_back({path, full, shown, unwrap, waitOnDisk, seen});
     }
     // Pictures a prefetch left untaken are decoded again by addImage when asked for.
     if (prefetcher_)
@@ -72,12 +73,13 @@ void TextureCache::request(const std::vector<std::string>& paths, ImagePrefetche
         prefetcher_ = std::make_unique<ImagePrefetcher>(std::move(requests), prefetchWorkers_, disk_);
 }
 
-bool TextureCache::parkOnDisk(const std::string& path, ImagePrefetcher::ShownSize shown) {
+bool TextureCache::parkOnDisk(const std::string& path, ImagePrefetcher::ShownSize shown,
+                              ImagePrefetcher::SeenRows seen) {
     if (!disk_ || !prefetchWorkers_ || !kept_.count(path))
         return false;
     // Asked for while still cached: the screen that shows it now goes first, then the cached
     // texture with it, and the next addImage takes the picture from the disk.
-    request({path}, std::move(shown), nullptr, true, true);
+    request({path}, std::move(shown), nullptr, true, std::move(seen), true);
     parked_.insert(path);
     return true;
 }

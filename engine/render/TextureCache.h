@@ -58,12 +58,19 @@ public:
     // the pixels it is shown at (never fewer), which costs the rasteriser less at every frame.
     void prefetch(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
                   ImagePrefetcher::Unwrap unwrap = nullptr) {
-        request(paths, std::move(shown), std::move(unwrap), false);
+        request(paths, std::move(shown), std::move(unwrap), false, nullptr);
+    }
+    // The same for pictures of which only some rows can ever be seen (a background taller than the
+    // screen): only those are kept, and a sprite draws the part it has pixels for.
+    void prefetchRows(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
+                      ImagePrefetcher::SeenRows seen) {
+        request(paths, std::move(shown), nullptr, false, std::move(seen));
     }
     // The same for pictures not wanted soon: where the disk cache holds one soundly, it waits
     // there instead of in memory, and addImage reads it back from there (raw pixels, no decode).
-    void prefetchToDisk(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown) {
-        request(paths, std::move(shown), nullptr, true);
+    void prefetchToDisk(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
+                        ImagePrefetcher::SeenRows seen = nullptr) {
+        request(paths, std::move(shown), nullptr, true, std::move(seen));
     }
     // Every picture decoded and waiting whose disk-cache entry is sound lets go of its pixels (the
     // first screen is up: what waits now is not wanted soon); answers how many did.
@@ -72,7 +79,8 @@ public:
     // next scene change that leaves it unused, and waits in the disk cache meanwhile, so the next
     // addImage reads it back (no decode); it stays kept. False (nothing changes) without a disk
     // cache or workers, where coming back would mean decoding it in a frame.
-    bool parkOnDisk(const std::string& path, ImagePrefetcher::ShownSize shown);
+    bool parkOnDisk(const std::string& path, ImagePrefetcher::ShownSize shown,
+                    ImagePrefetcher::SeenRows seen = nullptr);
     // The picture of key asked for ahead, taken (waiting for it if need be) and cached as a
     // texture; null when it was not asked for or could not be decoded.
     RefPtr<Texture2D> addPrefetchedImage(const std::string& key);
@@ -103,7 +111,8 @@ private:
     void logBytes() const;
     RefPtr<Texture2D> takePrefetched(const std::string& key);
     void request(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
-                 ImagePrefetcher::Unwrap unwrap, bool waitOnDisk, bool evenIfCached = false);
+                 ImagePrefetcher::Unwrap unwrap, bool waitOnDisk, ImagePrefetcher::SeenRows seen,
+                 bool evenIfCached = false);
     std::unique_ptr<ImagePrefetcher> prefetcher_;
     std::shared_ptr<const PictureDiskCache> disk_;
     bool prefetchWorkers_ = ImagePrefetcher::kHasWorkers;

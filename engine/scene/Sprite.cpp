@@ -81,15 +81,29 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& t, std::uint8_t opa
     if (size_.width <= 0 || size_.height <= 0 || opacity == 0)
         return;
     std::pair<Vec2, Vec2> uv;  // at the bottom-left and top-right corners
+    Vec2 from = Vec2::ZERO, to(size_.width, size_.height);
     if (texture_) {
-        uv = texCoords(Rect(0, 0, 1, 1));
+        // Up the node, the part of the rectangle shown whose rows the picture holds (all of it
+        // unless it keeps only the rows that can be seen).
+        Rect part(0, 0, 1, 1);
+        if (!placeholder_ && texture_->hasRowsOnly()) {
+            const float f = Director::getInstance()->getContentScaleFactor();
+            const float held0 = texture_->getCoveredTop() / f,
+                        held1 = held0 + texture_->getCoveredHeight() / f;
+            const float a = std::max(rect_.getMinY(), held0), b = std::min(rect_.getMaxY(), held1);
+            if (b <= a || rect_.size.height <= 0)
+                return;
+            part = Rect(0, 1 - (b - rect_.origin.y) / rect_.size.height, 1, (b - a) / rect_.size.height);
+            from.y = (flipY_ ? 1 - part.getMaxY() : part.getMinY()) * size_.height;
+            to.y = (flipY_ ? 1 - part.getMinY() : part.getMaxY()) * size_.height;
+        }
+        uv = texCoords(part);
         if (flipX_)
             std::swap(uv.first.x, uv.second.x);
         if (flipY_)
             std::swap(uv.first.y, uv.second.y);
     }
-    renderer.addRect(texture_.get(), t, Vec2::ZERO, Vec2(size_.width, size_.height), uv.first, uv.second,
-                     color, opacity);
+    renderer.addRect(texture_.get(), t, from, to, uv.first, uv.second, color, opacity);
 }
 
 }  // namespace engine

@@ -47,15 +47,17 @@ public:
         if (placeholder_)  // the whole checker stands for the picture
             return {Vec2(part.getMinX(), 1 - part.getMinY()), Vec2(part.getMaxX(), 1 - part.getMaxY())};
         float f = Director::getInstance()->getContentScaleFactor();
-        // In the file's pixels: a shrunk picture's texture coordinates are the same fractions.
+        // In the file's pixels: a shrunk picture's texture coordinates are the same fractions; one
+        // that keeps only some rows has them over the rows it covers.
         const Size source = texture_->getContentSizeInPixels();
-        float tw = source.width, th = source.height;
+        const float tw = source.width, top = texture_->getCoveredTop(), th = texture_->getCoveredHeight();
         // Node space runs upwards, texture rows downwards.
         // Clamped: a picture whose pixel size does not divide by the factor comes back a hair past 1
         // (57 px at 3.406 gives 1.0000001), and SDL refuses a whole batch with such a coordinate.
         auto at = [&](float fx, float fy) {
-            return Vec2(std::clamp((rect_.origin.x + fx * rect_.size.width) * f / tw, 0.f, 1.f),
-                        std::clamp((rect_.origin.y + (1 - fy) * rect_.size.height) * f / th, 0.f, 1.f));
+            return Vec2(
+                std::clamp((rect_.origin.x + fx * rect_.size.width) * f / tw, 0.f, 1.f),
+                std::clamp(((rect_.origin.y + (1 - fy) * rect_.size.height) * f - top) / th, 0.f, 1.f));
         };
         return {at(part.getMinX(), part.getMinY()), at(part.getMaxX(), part.getMaxY())};
     }

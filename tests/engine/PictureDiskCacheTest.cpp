@@ -245,6 +245,36 @@ TEST_F(PictureDiskCacheTest, APictureWaitingOnDiskIsTakenWithThePixelsOfItsFile)
     }
 }
 
+// A picture keeping only the rows seen has an entry of its own: read back with the same rows and
+// where they lie, never taken for (or replaced by) the entry of every row.
+TEST_F(PictureDiskCacheTest, AnEntryOfTheRowsSeenIsKeptApartFromOneOfEveryRow) {
+    auto disk = std::make_shared<const PictureDiskCache>(cache_);
+    auto take = [&](bool rowsOnly) {
+        ImagePrefetcher::Request request{"k", picture_, half};
+        if (rowsOnly)
+            request.seen = [](const Size&) { return std::make_pair(0.4f, 0.6f); };
+        ImagePrefetcher p({request}, true, disk);
+        return *p.take("k");
+    };
+    const ImagePrefetcher::Decoded all = take(false);
+    const ImagePrefetcher::Decoded first = take(true), again = take(true);
+    EXPECT_FALSE(first.fromDiskCache);
+    EXPECT_TRUE(again.fromDiskCache);
+    EXPECT_EQ(first.height, 4);  // rows 3 .. 6 of the 10 kept: the two seen and one to spare each side
+    EXPECT_EQ(first.keptTop, 3);
+    EXPECT_EQ(first.fullHeight, 10);
+    EXPECT_EQ(again.height, first.height);
+    EXPECT_EQ(again.keptTop, first.keptTop);
+    EXPECT_EQ(again.fullHeight, first.fullHeight);
+    EXPECT_EQ(again.rgba, first.rgba);
+    const std::vector<std::uint8_t> middle(all.rgba.begin() + 3 * 20 * 4, all.rgba.begin() + 7 * 20 * 4);
+    EXPECT_EQ(first.rgba, middle);
+    const ImagePrefetcher::Decoded allAgain = take(false);
+    EXPECT_TRUE(allAgain.fromDiskCache);
+    EXPECT_EQ(allAgain.height, 10);
+    EXPECT_EQ(allAgain.rgba, all.rgba);
+}
+
 // Only a picture the disk cache holds soundly leaves memory: one with no cache, or wrapped in a
 // file of the game's own (never written out unwrapped), stays where it is.
 TEST_F(PictureDiskCacheTest, PicturesWithoutASoundEntryStayInMemory) {

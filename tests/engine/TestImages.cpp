@@ -48,6 +48,14 @@ std::vector<std::uint8_t> makeSplitPng(int w, int h, std::uint32_t left, std::ui
     return encode(s, false);
 }
 
+std::vector<std::uint8_t> makeRowsPng(int w, int h) {
+    SDL_Surface* s = surface(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            put(s, x, y, std::uint32_t(y * 37 % 256) << 24 | std::uint32_t(y * 11 % 256) << 16 | 0x40ff);
+    return encode(s, false);
+}
+
 std::vector<std::uint8_t> makeJpeg(int w, int h, std::uint32_t rgba) {
     SDL_Surface* s = surface(w, h);
     for (int y = 0; y < h; ++y)

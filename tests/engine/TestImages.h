@@ -13,6 +13,8 @@ std::vector<std::uint8_t> makePng(int w, int h, std::uint32_t rgba);
 std::vector<std::uint8_t> makeJpeg(int w, int h, std::uint32_t rgba);
 // Left half one colour, right half another (to check orientation).
 std::vector<std::uint8_t> makeSplitPng(int w, int h, std::uint32_t left, std::uint32_t right);
+// Every row a colour of its own (a picture whose rows can be told apart).
+std::vector<std::uint8_t> makeRowsPng(int w, int h);
 
 // A fresh temporary directory, removed by the caller's fixture.
 std::string makeTempDir();

@@ -202,6 +202,62 @@ TEST(TextureTest, AKeptPictureParkedOnDiskGoesWhenUnusedAndComesBackTheSame) {
     enginetest::removeTree(dir);
 }
 
+// A picture taller than the screen keeps only the rows that can be seen (a row to spare at each
+// end) and draws the very pixels it drew with all of them (at its own size; shrunk or grown, a
+// rasteriser may round the edge of what it draws a hair differently), whole or cut to a part of
+// its rows; once let go, its pixels are read again from its file, the same rows.
+TEST(TextureTest, APictureKeepingOnlyTheRowsSeenDrawsTheSamePixels) {
+    std::string dir = enginetest::makeTempDir();
+    auto png = enginetest::makeRowsPng(40, 80);
+    FileUtils::writeFileAtomically(dir + "tall.png", png.data(), png.size());
+    FileUtils::getInstance()->setAssetRoot(dir);
+    FileUtils::getInstance()->setSearchPaths({});
+    Director* d = Director::getInstance();
+    auto* cache = TextureCache::getInstance();
+    const auto middle = [](const Size&) { return std::make_pair(0.25f, 0.75f); };
+    // The frame drawn with the picture centred, its texture rectangle cut by trim rows at the top.
+    auto frame = [&](bool rowsOnly, float trim) {
+        d->setView(View::createOffscreen(Size(40, 40)));
+        d->setDesignResolutionSize(40, 40);
+        d->setContentScaleFactor(1);  // the screen's 40 rows show half the file's 80
+        cache->removeAllTextures();
+        if (rowsOnly)
+            cache->prefetchRows({"tall.png"}, nullptr, middle);
+        auto scene = Scene::create();
+        auto sprite = Sprite::create("tall.png");
+        Rect rect = sprite->getTextureRect();
+        rect.origin.y += trim;
+        rect.size.height -= trim;
+        sprite->setTextureRect(rect);
+        sprite->setPosition(20, 20 - trim / 2);
+        scene->addChild(sprite);
+        d->runWithScene(scene);
+        d->mainLoop(0);
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(d->getView()->readPixels(px, w, h));
+        Texture2D* t = sprite->getTexture();
+        EXPECT_EQ(t->hasRowsOnly(), rowsOnly);
+        EXPECT_EQ(t->getPixelsHigh(), rowsOnly ? 42 : 80);
+        EXPECT_EQ(t->getContentSizeInPixels().height, 80);
+        if (rowsOnly) {
+            EXPECT_EQ(t->pixelAt(0, 0), 0x40ff | std::uint32_t(19 * 37 % 256) << 24 | (19 * 11 % 256) << 16);
+            EXPECT_TRUE(t->releasePixels());
+            EXPECT_EQ(t->pixelAt(0, 41), 0x40ff | std::uint32_t(60 * 37 % 256) << 24 | (60 * 11 % 256) << 16);
+        }
+        d->shutdown();
+        return px;
+    };
+    for (const float trim : {0.f, 25.f}) {
+        SCOPED_TRACE(trim);
+        const std::vector<std::uint8_t> whole = frame(false, trim);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_EQ(frame(true, trim), whole);
+    }
+    cache->removeAllTextures();
+    enginetest::removeTree(dir);
+}
+
 // Pictures decoded ahead on the worker thread are the same pictures addImage would read; names
 // that are not found are left out, and a bad file still answers null with its log line.
 TEST(TextureTest, PrefetchedPicturesAreThePicturesOfTheFiles) {
