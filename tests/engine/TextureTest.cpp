@@ -172,7 +172,7 @@ TEST(TextureTest, AKeptPictureParkedOnDiskGoesWhenUnusedAndComesBackTheSame) {
         const std::vector<std::uint8_t> pixels = before->getPixels();
         EXPECT_EQ(before->getPixelsWide(), 20);
         EXPECT_EQ(cache->parkOnDisk("bg.png", shown), withDisk);
-        const Texture2D* seen = before.get();
+        std::uint64_t seen = before->getSerial();  // an address may be taken again by a new texture
         before = nullptr;
         for (int level = 0; level < 2; ++level) {
             d->replaceScene(Scene::create());  // a level without it
@@ -182,10 +182,10 @@ TEST(TextureTest, AKeptPictureParkedOnDiskGoesWhenUnusedAndComesBackTheSame) {
             d->replaceScene(sceneShowing(back));  // the map again
             d->tick(0);
             ASSERT_TRUE(back);
-            EXPECT_EQ(back.get() == seen, !withDisk);
+            EXPECT_EQ(back->getSerial() == seen, !withDisk);
             EXPECT_EQ(back->getPixels(), pixels);
             EXPECT_EQ(back->getContentSizeInPixels().width, 40);
-            seen = back.get();
+            seen = back->getSerial();
             back = nullptr;
             d->replaceScene(Scene::create());  // stays kept once back
             d->tick(0);
