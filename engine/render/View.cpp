@@ -184,28 +184,52 @@ bool View::targetKeepsPixels() {
     if (offscreen_)
         return true;
     // A window's back buffer after a present holds what the driver likes: the last frame when it
-    // copies (llvmpipe), an older one or nothing when it swaps. Two marks, each presented and read
-    // back, tell which; one more present with nothing drawn must keep the second.
-    const SDL_Rect mark{0, 0, 1, 1};
-    const std::uint8_t marks[2][3] = {{0x12, 0xe4, 0x5b}, {0xa7, 0x31, 0xc6}};
-    SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_NONE);
-    bool kept = true;
-    for (int round = 0; round < 3 && kept; ++round) {
-        const std::uint8_t* want = marks[std::min(round, 1)];
-        if (round < 2) {
-            SDL_SetRenderDrawColor(sdlRenderer_, want[0], want[1], want[2], 255);
-            SDL_RenderFillRect(sdlRenderer_, &mark);
-        }
-        SDL_RenderPresent(sdlRenderer_);
-        std::uint8_t px[4] = {};
-        kept = SDL_RenderReadPixels(sdlRenderer_, &mark, SDL_PIXELFORMAT_RGBA32, px, 4) == 0 &&
-               px[0] == want[0] && px[1] == want[1] && px[2] == want[2];
-    }
-    SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
-    if (!kept)
-        MLOG("engine: the window does not keep its frame between presents; every frame is drawn whole");
-    return kept;
+    // copies (llvmpipe), an older one or nothing when it swaps. The first frames, drawn whole,
+    // tell which (presentProbing): a present of its own would cost the start a frame.
+    probesLeft_ = kProbeFrames;
+    return false;
 #endif
+}
+
+void View::presentProbing() {
+    // A mark one step off the frame's own colour in its corner pixel, presented and read back,
+    // differs from what a swapped-in buffer would likely hold: nothing, or the frame before with
+    // the mark before.
+    const SDL_Rect corner{0, 0, 1, 1};
+    auto read = [this, &corner](std::uint8_t(&px)[4]) {
+        return SDL_RenderReadPixels(sdlRenderer_, &corner, SDL_PIXELFORMAT_RGBA32, px, 4) == 0;
+    };
+    auto fill = [this, &corner](const std::uint8_t* rgb) {
+        SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdlRenderer_, rgb[0], rgb[1], rgb[2], 255);
+        SDL_RenderFillRect(sdlRenderer_, &corner);
+        SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
+    };
+    std::uint8_t drawn[4] = {};
+    bool kept = read(drawn);
+    std::uint8_t mark[3] = {};
+    for (std::uint8_t step = 1; step < 8; ++step) {
+        for (int i = 0; i < 3; ++i)
+            mark[i] = std::uint8_t(drawn[i] ^ ((step >> i) & 1));
+        const bool black = (mark[0] | mark[1] | mark[2]) == 0;
+        if (!black && std::memcmp(mark, lastMark_, 3) != 0)
+            break;
+    }
+    fill(mark);
+    SDL_RenderPresent(sdlRenderer_);
+    std::uint8_t shown[4] = {};
+    kept = kept && read(shown) && std::memcmp(shown, mark, 3) == 0;
+    std::memcpy(lastMark_, mark, 3);
+    if (!kept) {
+        probesLeft_ = 0;
+        MLOG("engine: the window does not keep its frame between presents; every frame is drawn whole");
+        return;
+    }
+    if (--probesLeft_ > 0)
+        return;
+    // The frame's own pixel goes back under the mark before the next frame draws only what changed.
+    fill(drawn);
+    renderer_->setPartialRedraw(true);
 }
 
 View::~View() {
@@ -282,6 +306,8 @@ void View::render(Scene* scene) {
     // faster than it renders pile up in its queue (hundreds of MB within seconds on llvmpipe).
     if (offscreen_)
         finish();
+    else if (probesLeft_ > 0)
+        presentProbing();
     else
         SDL_RenderPresent(sdlRenderer_);
 }

@@ -101,8 +101,11 @@ private:
     View() = default;
     bool createRenderer(bool allowAccelerated);
     // Whether the target still holds a frame's pixels when the next frame starts, so that only
-    // what changed need be drawn again.
+    // what changed need be drawn again; false while the first frames are still to tell.
     bool targetKeepsPixels();
+    // Presents a frame drawn whole and finds whether the window kept it; partial redraws follow
+    // once kProbeFrames frames have been kept.
+    void presentProbing();
     // Ends every touch still down as cancelled.
     void cancelTouches();
     struct InputEvent {
@@ -125,6 +128,9 @@ private:
     void* glFinish_ = nullptr;  // the GL driver's glFinish, when the renderer is OpenGL
     bool glFinishLooked_ = false;
     std::deque<InputEvent> input_;
+    static constexpr int kProbeFrames = 3;
+    int probesLeft_ = 0;             // presented frames still to be checked
+    std::uint8_t lastMark_[3] = {};  // the corner's colour the last checked frame presented
 };
 
 }  // namespace engine

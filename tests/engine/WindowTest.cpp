@@ -9,6 +9,7 @@
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/ApplicationListener.h"
@@ -214,6 +215,30 @@ TEST_F(WindowTest, FocusLostMidPressCancelsTheTouchesStillDown) {
     d->getView()->pollEvents();
     d->tick(0);
     EXPECT_EQ(activations, 1);
+}
+
+// Whether the window keeps its pixels between presents is told by the first frames, drawn whole
+// and shown (no frame is presented for that alone); once told, the corner pixel that carried the
+// checks holds the frame's own colour again, for a next frame that draws only what changed.
+TEST_F(WindowTest, TheFirstFramesShownTellWhetherTheWindowKeepsItsPixels) {
+    View* view = Director::getInstance()->getView();
+    Renderer& r = view->getRenderer();
+    if (view->getRendererName().rfind("opengl", 0) != 0)
+        GTEST_SKIP() << "the " << view->getRendererName() << " renderer draws every frame whole";
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(r.isPartialRedraw()) << "frame " << frame;
+        view->setClearColor(Color4B(std::uint8_t(40 + frame), 80, 120, 255));
+        view->render(scene);
+        EXPECT_EQ(r.lastRedraw(), Renderer::Redraw::Full);
+    }
+    if (!r.isPartialRedraw())
+        GTEST_SKIP() << "the " << View::getVideoDriverName() << " window does not keep its frame";
+    const SDL_Rect corner{0, 0, 1, 1};
+    std::uint8_t px[4] = {};
+    ASSERT_EQ(SDL_RenderReadPixels(r.sdl(), &corner, SDL_PIXELFORMAT_RGBA32, px, 4), 0);
+    EXPECT_EQ(int(px[0]), 42);
+    EXPECT_EQ(int(px[1]), 80);
+    EXPECT_EQ(int(px[2]), 120);
 }
 
 }  // namespace
