@@ -32,8 +32,11 @@ void AppDelegate::prepare(const engine::Size& framePixels) {
     cache->keep({id.lobbyBackground});
     cache->prefetchRows({id.lobbyBackground}, CommonLayer::backgroundShownSize(),
                         CommonLayer::backgroundSeenRows());
-    // The loading screen's logo, scaled to the window, at its own size.
-    cache->prefetch({id.logo});
+    // The loading screen's logo at the pixels it is shown at.
+    const float logoWidth = LoadingLayer::logoPixelsWide(framePixels);
+    cache->prefetch({id.logo}, [logoWidth](const engine::Size& pixels) {
+        return engine::Size(logoWidth, pixels.width > 0 ? pixels.height * logoWidth / pixels.width : 0);
+    });
     // The map with its hub and the lobby, drawn at their own size: at the pixels they are shown.
     cache->prefetch({id.mapSquare, id.mapSquareLock, id.mapStar, id.mapStarEmpty, id.mapHubDot,
                      id.mapHubDotDisable, id.mapHubScoreBg, id.mapHubStarBg, id.lobbyLeaderboardNormal,

@@ -36,15 +36,16 @@ bool LoadingLayer::init() {
         return false;
     logo_ = Sprite::create(Defines::id.logo);
     logo_->setPosition(win.width / 2, win.height / 2);
-    // The logo is as wide as the smaller window side divided by 1.8.
-    float logoPixels = logo_->getContentSize().width * d->getContentScaleFactor() * 1.8f;
-    if (logoPixels > 0) {
-        Size px = d->getWinSizeInPixels();
-        logo_->setScale(std::min(px.width, px.height) / logoPixels);
-    }
+    float logoPixels = logo_->getContentSize().width * d->getContentScaleFactor();
+    if (logoPixels > 0)
+        logo_->setScale(logoPixelsWide(d->getWinSizeInPixels()) / logoPixels);
     addChild(logo_);
     scheduleUpdate();
     return true;
+}
+
+float LoadingLayer::logoPixelsWide(const Size& framePixels) {
+    return std::min(framePixels.width, framePixels.height) / 1.8f;
 }
 
 void LoadingLayer::update(float dt) {

@@ -15,6 +15,8 @@ public:
     [[nodiscard]] static engine::RefPtr<LoadingLayer> create();
     bool init() override;
     void update(float dt) override;
+    // The logo's width on a frame of these pixels: the smaller side divided by 1.8.
+    static float logoPixelsWide(const engine::Size& framePixels);
 
     engine::Sprite* getLogo() const { return logo_.get(); }
     bool hasHandedOver() const { return handedOver_; }
