@@ -226,9 +226,10 @@ void ImagePrefetcher::work(const std::shared_ptr<State>& state) {
     std::vector<std::uint8_t> bytes;  // the file read, reused from one picture to the next
     while (decodeOne(*state, true, bytes)) {
     }
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     // The burst is over: what the decoders freed in this thread's arena goes back to the system
-    // (glibc keeps freed memory of other threads' arenas resident otherwise).
+    // (glibc keeps freed memory of other threads' arenas resident otherwise). Under the address
+    // sanitizer glibc's allocator is not the one in use, and trimming its unset arenas crashes.
     std::vector<std::uint8_t>().swap(bytes);
     malloc_trim(0);
 #endif
