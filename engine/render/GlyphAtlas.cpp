@@ -16,7 +16,7 @@
 namespace engine {
 
 namespace {
-constexpr int kFirstSide = 256;
+constexpr int kFirstSide = 64;
 constexpr int kMaxSide = 4096;
 constexpr int kPadding = 1;  // transparent texels between pictures, so filtering never bleeds
 // Rendered as SDL_ttf renders: hinted for the normal target, 8-bit coverage.
