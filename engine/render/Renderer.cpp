@@ -347,15 +347,12 @@ void Renderer::submit(const Box* clip) {
         SDL_RenderSetClipRect(sdl_, &rect);
     }
     if (beside) {
-        // Above, below, left and right of the hidden part.
-        const SDL_Rect bands[4] = {{area.x0, area.y0, area.x1 - area.x0, part.y0 - area.y0},
-                                   {area.x0, part.y1, area.x1 - area.x0, area.y1 - part.y1},
-                                   {area.x0, part.y0, part.x0 - area.x0, part.y1 - part.y0},
-                                   {part.x1, part.y0, area.x1 - part.x1, part.y1 - part.y0}};
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        for (const SDL_Rect& band : bands)
-            if (band.w > 0 && band.h > 0)
-                SDL_RenderFillRect(sdl_, &band);
+        for (const Box& band : area.around(part))
+            if (!band.empty()) {
+                const SDL_Rect rect{band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0};
+                SDL_RenderFillRect(sdl_, &rect);
+            }
     } else if (clip && !hidden) {
         // The clear colour put back in the area alone (a clear would ignore the clip).
         const SDL_Rect rect{clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0};
@@ -441,11 +438,8 @@ void Renderer::drawInParts(void* texture, const Box& inner, const Box& quad, con
     auto* tex = static_cast<SDL_Texture*>(texture);
     const Box area = clip ? *clip : Box{0, 0, outputWidth_, outputHeight_};
     // The same triangles each time, so every pixel reads what it would have read drawn whole.
-    const Box parts[5] = {inner,
-                          {quad.x0, quad.y0, quad.x1, inner.y0},
-                          {quad.x0, inner.y1, quad.x1, quad.y1},
-                          {quad.x0, inner.y0, inner.x0, inner.y1},
-                          {inner.x1, inner.y0, quad.x1, inner.y1}};
+    const std::array<Box, 4> bands = quad.around(inner);
+    const Box parts[5] = {inner, bands[0], bands[1], bands[2], bands[3]};
     for (size_t i = 0; i < 5; ++i) {
         const Box c = parts[i].within(area);
         if (c.empty())

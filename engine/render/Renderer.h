@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -97,6 +98,11 @@ private:
             return c.empty() ? Box{0, 0, 0, 0} : c;
         }
         bool holds(const Box& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+        // The four bands of it around inner (which it holds): above, below, left and right.
+        std::array<Box, 4> around(const Box& inner) const {
+            return {Box{x0, y0, x1, inner.y0}, Box{x0, inner.y1, x1, y1},
+                    Box{x0, inner.y0, inner.x0, inner.y1}, Box{inner.x1, inner.y0, x1, inner.y1}};
+        }
         Box unite(const Box& o) const {
             return Box{x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1,
                        y1 > o.y1 ? y1 : o.y1};
