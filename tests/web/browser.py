@@ -26,12 +26,17 @@ CHROMIUM = os.environ.get("MIMBO_CHROMIUM", "/usr/bin/chromium")
 VIEWPORT = (412, 800)
 
 
+def load_module(name, path):
+    """A Python file that is no package (a script of the build) loaded as a module."""
+    module_spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
+    return module
+
+
 def _load_serve_command():
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-page.py")
-    spec = importlib.util.spec_from_file_location("serve_page", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return load_module("serve_page", path)
 
 
 serve_page = _load_serve_command()

@@ -17,7 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, StaticServer  # noqa: E402
+from browser import Browser, StaticServer, load_module  # noqa: E402
 
 ARGS = None
 # The page's own background colour (#1d2b3a), seen where the canvas does not reach.
@@ -310,11 +310,7 @@ CACHES = ("caches.keys().then(function (keys) { return Promise.all(keys.map(func
 
 
 def load_make_page():
-    import importlib.util
-    spec = importlib.util.spec_from_file_location("make_page", os.path.join(WEB_SOURCE, "make_page.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return load_module("make_page", os.path.join(WEB_SOURCE, "make_page.py"))
 
 
 def offline_ready(b):
