@@ -1,6 +1,5 @@
 #include "core/CommonController.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -212,11 +211,8 @@ void CommonController::startBehindTheFirstScreen() {
                 audio, 0, false);
             // The tile pictures, for the first level's board, at the most pixels a board shows them at.
             std::vector<std::string> characters;
-            for (int n = 0; n < 20; ++n) {
-                char path[128];
-                std::snprintf(path, sizeof path, Defines::id.character.c_str(), n);
-                characters.push_back(path);
-            }
+            for (int n = 0; n < 20; ++n)
+                characters.push_back(MatrixMenuItem::picturePath(n));
             pelm::idea::ImageDecypt::prefetchResources(characters, MatrixMenuItem::pictureShownSize());
             const Id& id = Defines::id;
             engine::TextureCache* cache = engine::TextureCache::getInstance();

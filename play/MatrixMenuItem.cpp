@@ -14,15 +14,11 @@
 #include "screens/Defines.h"
 #include "storage/ImageDecypt.h"
 
-namespace {
-
-std::string picturePath(int value) {
+std::string MatrixMenuItem::picturePath(int value) {
     char path[128];
     std::snprintf(path, sizeof path, Defines::id.character.c_str(), value);
     return path;
 }
-
-}  // namespace
 
 engine::ImagePrefetcher::ShownSize MatrixMenuItem::pictureShownSize() {
     const std::string full = engine::FileUtils::getInstance()->fullPathForFilename(Defines::id.blockNormal);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/render/ImagePrefetcher.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
@@ -19,6 +21,8 @@ public:
     // shrinks its tiles to fit and never grows them, and the picture spans kPictureHeight of the
     // tile background (whose size the file's header tells). Null when that size is not known.
     static engine::ImagePrefetcher::ShownSize pictureShownSize();
+    // The file of the tile picture of value (0 .. the number of animals - 1).
+    static std::string picturePath(int value);
 
     void activate() override;
     void selected() override;
