@@ -76,6 +76,11 @@ void ImagePrefetcher::add(std::vector<Request> requests) {
 void ImagePrefetcher::startWorkers() {
     if (!workers_)
         return;
+    // SDL works out the CPU's features on first use, without a lock, and a reader racing that
+    // sees none: the audio converters it then chose were none at all, and every sound of the run
+    // failed to load ("No conversion from source format to float available"). Worked out here,
+    // before any worker's first pixel conversion can race the main thread's opening of audio.
+    SDL_HasSSE2();
     std::lock_guard<std::mutex> lock(state_->mutex);
     // A few workers take the files in order: the first ones (asked for first) come soonest.
     const unsigned wanted = workerCount();
