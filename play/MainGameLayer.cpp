@@ -335,6 +335,9 @@ void MainGameLayer::updateWhenWon() {
     SoundManager::getInstance()->playSound(SoundManager::kSoundLevelWon);
     stopAllActionsByTag(kClockTag);
     timeBar_->stopAllActions();
+    // Before the popup's pictures reach the GPU, so both are never held at once.
+    if (matrixLayer_)
+        matrixLayer_->letGoOfHiddenTiles();
     showPopup(WonPopup::create("", "", ""));
 }
 

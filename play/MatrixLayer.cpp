@@ -9,6 +9,7 @@
 #include "core/Square.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/VisibleRect.h"
@@ -184,6 +185,13 @@ void MatrixLayer::removeItem(int k) {
 void MatrixLayer::removeItem(MatrixMenuItem* item) {
     if (item)
         item->setVisible(false);
+}
+
+void MatrixLayer::letGoOfHiddenTiles() {
+    for (const RefPtr<MatrixMenuItem>& item : items_)
+        if (!item->isVisible())
+            item->letGoOfFace();
+    engine::TextureCache::getInstance()->removeUnusedRemadeTextures();
 }
 
 // --- touches ------------------------------------------------------------------------------

@@ -42,6 +42,9 @@ public:
     virtual void removeItem(int k);
     virtual void removeItem(MatrixMenuItem* item);
     virtual void addLayers() {}
+    // The board is won: the faces of the tiles already gone are let go while the won popup shows
+    // (a pair still vanishing keeps its own).
+    void letGoOfHiddenTiles();
 
     void onEnter() override;
     void onExit() override;

@@ -101,6 +101,14 @@ void MatrixMenuItem::reset() {
     showImages();
 }
 
+void MatrixMenuItem::letGoOfFace() {
+    engine::Sprite* normal = getNormalImage();
+    if (!baked_ || !normal)
+        return;
+    normal->setTexture(Defines::id.mainChar);
+    baked_ = false;
+}
+
 bool MatrixMenuItem::acceptsInput() const {
     return state_ != MatrixMenuItemState::LOCKED &&
            GameManager::getInstance()->getState() != GameState::PAUSED &&

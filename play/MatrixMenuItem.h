@@ -54,6 +54,8 @@ public:
     // The normal image shows the picture itself, so the picture sprite is only drawn over the
     // highlight.
     bool isFaceBaked() const { return baked_; }
+    // A tile gone from a finished board lets go of its face (the plain block shows, were it shown).
+    void letGoOfFace();
 
 protected:
     MatrixMenuItem() = default;

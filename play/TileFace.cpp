@@ -107,14 +107,19 @@ engine::RefPtr<engine::Texture2D> TileFace::get(const std::string& background, c
         height = std::max(
             1, int(std::ceil(float(width) * float(back->getPixelsHigh()) / float(back->getPixelsWide()))));
     }
-    const std::string key = "tile face:" + background + "|" + picture + "|" + std::to_string(width);
+    const std::string key = cacheKey(background, picture, width);
     if (engine::RefPtr<engine::Texture2D> face = cache->getTextureForKey(key))
         return face;
     const float scale = kPictureHeight * float(back->getPixelsHigh()) / float(front->getPixelsWide());
     engine::RefPtr<engine::Texture2D> face = compose(*back, *front, scale, width, height);
+    // Made again when next asked for: a face goes with its board.
     if (face)
-        cache->addTexture(key, face);
+        cache->addRemadeTexture(key, face);
     return face;
+}
+
+std::string TileFace::cacheKey(const std::string& background, const std::string& picture, int width) {
+    return "tile face:" + background + "|" + picture + "|" + std::to_string(width);
 }
 
 engine::RefPtr<engine::Texture2D> TileFace::compose(const engine::Texture2D& background,

@@ -20,6 +20,9 @@ public:
     static engine::RefPtr<engine::Texture2D> get(const std::string& background, const std::string& picture,
                                                  const engine::Size& shownPixels = engine::Size());
 
+    // The texture cache's key of the face of width pixels that get makes.
+    static std::string cacheKey(const std::string& background, const std::string& picture, int width);
+
     // Draws picture over background, scaled by scale and centred (straight alpha, as textures
     // keep it); a result of width × height pixels (none: the background's) that keeps the
     // background's size in layout.

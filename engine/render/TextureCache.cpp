@@ -99,8 +99,13 @@ size_t TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         // Only the cache holds it (no sprite, label or screen uses it) and it can be read again
         // from its file; pictures given from memory stay.
-        if (it->second->getReferenceCount() == 1 && !it->second->getSourceFile().empty() &&
-            (!kept_.count(it->first) || parked_.count(it->first))) {
+        const bool unused = it->second->getReferenceCount() == 1;
+        if (unused && remade_.count(it->first)) {
+            remade_.erase(it->first);
+            it = textures_.erase(it);
+            ++removed;
+        } else if (unused && !it->second->getSourceFile().empty() &&
+                   (!kept_.count(it->first) || parked_.count(it->first))) {
             parked_.erase(it->first);
             it = textures_.erase(it);
             ++removed;
@@ -141,8 +146,34 @@ RefPtr<Texture2D> TextureCache::addImageFromMemory(const std::string& key, const
 }
 
 void TextureCache::addTexture(const std::string& key, RefPtr<Texture2D> texture) {
-    if (texture)
-        textures_[key] = std::move(texture);
+    if (!texture)
+        return;
+    textures_[key] = std::move(texture);
+    remade_.erase(key);
+}
+
+void TextureCache::addRemadeTexture(const std::string& key, RefPtr<Texture2D> texture) {
+    if (!texture)
+        return;
+    textures_[key] = std::move(texture);
+    remade_.insert(key);
+}
+
+size_t TextureCache::removeUnusedRemadeTextures() {
+    size_t removed = 0;
+    for (auto it = remade_.begin(); it != remade_.end();) {
+        auto t = textures_.find(*it);
+        if (t == textures_.end()) {
+            it = remade_.erase(it);
+        } else if (t->second->getReferenceCount() == 1) {
+            textures_.erase(t);
+            it = remade_.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
 }
 
 RefPtr<Texture2D> TextureCache::getPlaceholderTexture() {
@@ -170,12 +201,14 @@ RefPtr<Texture2D> TextureCache::getTextureForKey(const std::string& key) const {
 
 void TextureCache::removeTextureForKey(const std::string& key) {
     textures_.erase(key);
+    remade_.erase(key);
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
     kept_.clear();
     parked_.clear();
+    remade_.clear();
     prefetcher_.reset();  // its pictures may be of another device profile
 }
 

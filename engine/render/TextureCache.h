@@ -42,9 +42,16 @@ public:
     bool hasTexture(const std::string& key) const { return textures_.count(key) != 0; }
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
-    // Drops every picture read from a file that nothing but the cache holds (the director does
-    // when a scene has been replaced); answers how many went. Pictures given from memory stay.
+    // Drops every picture read from a file, or made anew on demand, that nothing but the cache
+    // holds (the director does when a scene has been replaced); answers how many went. Other
+    // pictures given from memory stay.
     size_t removeUnusedTextures();
+    // A picture made in memory that its maker makes again when it is next asked for (a tile's face
+    // at one size): it goes with the unused pictures instead of staying for the whole run.
+    void addRemadeTexture(const std::string& key, RefPtr<Texture2D> texture);
+    // Drops only those of them nothing but the cache holds (a finished board's faces, while the
+    // screen that showed them stays); answers how many went.
+    size_t removeUnusedRemadeTextures();
     size_t size() const { return textures_.size(); }
 
     // These pictures stay cached when no screen uses them (pictures a rare moment needs at once).
@@ -118,6 +125,7 @@ private:
     bool prefetchWorkers_ = ImagePrefetcher::kHasWorkers;
     std::unordered_set<std::string> kept_;
     std::unordered_set<std::string> parked_;  // kept, yet to go at the next scene change
+    std::unordered_set<std::string> remade_;  // given from memory, made again on demand
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     RefPtr<Texture2D> placeholder_;
 };

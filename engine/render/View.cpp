@@ -10,14 +10,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SanitizerSupport.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/ApplicationListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
 
 namespace engine {
@@ -250,11 +253,24 @@ void View::setTitle(const std::string& title) {
 bool View::setIcon(const std::string& imagePath) {
     if (!window_ || offscreen_)
         return false;
-    SDL_Surface* icon = ImageCodec::loadFile(imagePath.c_str());
-    if (!icon) {
-        MLOG_WARN("engine: cannot read the window icon %s (%s)", imagePath.c_str(), SDL_GetError());
+    std::vector<std::uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(imagePath);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    if (bytes.empty() || !Texture2D::decode(bytes.data(), bytes.size(), w, h, rgba)) {
+        MLOG_WARN("engine: cannot read the window icon %s", imagePath.c_str());
         return false;
     }
+    // SDL keeps its own copy of the icon for the window's life; a task switcher or title bar shows
+    // it far smaller than an application icon file holds it.
+    if (w > kIconPixels || h > kIconPixels) {
+        const float scale = float(kIconPixels) / float(std::max(w, h));
+        Texture2D::shrink(w, h, rgba, std::max(1, int(float(w) * scale + 0.5f)),
+                          std::max(1, int(float(h) * scale + 0.5f)));
+    }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon)
+        return false;
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
     return true;

@@ -49,7 +49,9 @@ public:
 
     const Size& getFrameSize() const { return frameSize_; }
     const std::string& getName() const { return name_; }
-    // The window's title and icon (an image file); nothing offscreen.
+    // The window's title and icon (an image file, shown at most kIconPixels a side); nothing
+    // offscreen.
+    static constexpr int kIconPixels = 128;
     void setTitle(const std::string& title);
     bool setIcon(const std::string& imagePath);
     SDL_Window* getWindow() const { return window_; }

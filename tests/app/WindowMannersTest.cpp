@@ -81,13 +81,14 @@ TEST(DesktopWindow, TitleClassAndIconAreTheGames) {
     EXPECT_FALSE(desktopEntryValue("StartupWMClass").empty());
     EXPECT_EQ(wmClass, desktopEntryValue("StartupWMClass"));
 
-    // Width, height, then the pixels: the 256-pixel lion tile.
+    // Width, height, then the pixels: the 256-pixel lion tile, at the most a window shows of it.
     auto icon = property(x, w, "_NET_WM_ICON", XA_CARDINAL, format, items);
     ASSERT_GE(items, 2u);
     const long* cells = reinterpret_cast<const long*>(icon.data());
-    EXPECT_EQ(cells[0], 256);
-    EXPECT_EQ(cells[1], 256);
-    EXPECT_EQ(items, 2u + 256u * 256u);
+    const long side = engine::View::kIconPixels;
+    EXPECT_EQ(cells[0], side);
+    EXPECT_EQ(cells[1], side);
+    EXPECT_EQ(items, 2u + size_t(side * side));
 
     EXPECT_EQ(host.finish(), 0);
 }

@@ -249,6 +249,33 @@ TEST_F(BoardViewTest, PairsRemovedInQuickSuccessionAreHiddenInOrder) {
     EXPECT_EQ(board()->pendingRemovals(), 0u);
 }
 
+// A tile's face is made for its board's tile size; it must not outlive the board. The faces of
+// tiles already gone go when the board is won (the pair still vanishing keeps its own), and the
+// rest with the game screen, so a run of levels of other sizes does not pile them up.
+TEST_F(BoardViewTest, TileFacesGoWithTheirBoard) {
+    play(fixedLevel(1, 4, {1, 2, 2, 1}, 100));
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    auto faceKey = [this](int column) {
+        EXPECT_TRUE(item(0, column)->isFaceBaked());
+        return TileFace::cacheKey(Defines::id.mainChar, MatrixMenuItem::picturePath(column == 0 ? 1 : 2),
+                                  item(0, column)->getNormalImage()->getTexture()->getPixelsWide());
+    };
+    const std::string gone = faceKey(1), lastPair = faceKey(0);
+    ASSERT_TRUE(cache->getTextureForKey(gone));
+    tapCell(0, 1);
+    tapCell(0, 2);
+    step(0.4f);
+    tapCell(0, 0);
+    tapCell(0, 3);
+    ASSERT_TRUE(MatrixManager::getInstance()->isFinish());
+    EXPECT_FALSE(cache->getTextureForKey(gone));
+    EXPECT_TRUE(cache->getTextureForKey(lastPair));  // still on screen for a moment
+
+    play(fixedLevel(2, 2, {3, 4, 4, 3}, 100));
+    step(0.1f);
+    EXPECT_FALSE(cache->getTextureForKey(lastPair));
+}
+
 TEST_F(BoardViewTest, SwipesPlayLikeTaps) {
     play(fixedLevel(2, 4, {0, 1, 2, 3, 0, 1, 2, 3}, 100));
     // Nothing selected: A then B, as two taps.
