@@ -87,8 +87,11 @@ GlyphAtlas* GlyphAtlas::forFont(const std::string& fullPath, int pixelSize) {
         return nullptr;
     }
     atlas->face_ = std::move(face);
+    atlas->coverage_.assign(size_t(kFirstSide) * size_t(kFirstSide), 0);
+    atlas->coverageWidth_ = kFirstSide;
     atlas->texture_ = Texture2D::createWithPixels(kFirstSide, kFirstSide, blank(kFirstSide, kFirstSide));
     GlyphAtlas* raw = atlas.get();
+    atlas->texture_->setPixelSource([raw] { return raw->expanded(); });  // atlases live for the run
     (*atlases)[key] = std::move(atlas);
     return raw;
 }
@@ -110,11 +113,20 @@ void GlyphAtlas::grow() {
         w *= 2;
     else
         h *= 2;
-    std::vector<std::uint8_t> bigger = blank(w, h);
-    const std::vector<std::uint8_t>& old = texture_->getPixels();
+    std::vector<std::uint8_t> bigger(size_t(w) * size_t(h), 0);
     for (int y = 0; y < oldH; ++y)
-        std::memcpy(&bigger[size_t(y) * size_t(w) * 4], &old[size_t(y) * size_t(oldW) * 4], size_t(oldW) * 4);
-    texture_->updatePixels(w, h, std::move(bigger));
+        std::memcpy(&bigger[size_t(y) * size_t(w)], &coverage_[size_t(y) * size_t(oldW)], size_t(oldW));
+    coverage_ = std::move(bigger);
+    coverageWidth_ = w;
+    texture_->updatePixels(w, h, expanded());
+}
+
+std::vector<std::uint8_t> GlyphAtlas::expanded() const {
+    const int w = coverageWidth_, h = w > 0 ? int(coverage_.size()) / w : 0;
+    std::vector<std::uint8_t> px = blank(w, h);
+    for (size_t i = 0; i < coverage_.size(); ++i)
+        px[i * 4 + 3] = coverage_[i];
+    return px;
 }
 
 bool GlyphAtlas::reserve(int w, int h, int& x, int& y) {
@@ -159,10 +171,12 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(unsigned index) {
                 g.atlasX = x;
                 g.atlasY = y;
                 std::vector<std::uint8_t> block = blank(g.w, g.h);
+                const size_t atlasW = size_t(coverageWidth_);
                 for (int row = 0; row < g.h; ++row) {
                     const unsigned char* src = bm.buffer + long(row) * bm.pitch;
                     for (int col = 0; col < g.w; ++col)
                         block[(size_t(row) * size_t(g.w) + size_t(col)) * 4 + 3] = src[col];
+                    std::memcpy(&coverage_[(size_t(y) + size_t(row)) * atlasW + size_t(x)], src, size_t(g.w));
                 }
                 texture_->updateRegion(x, y, g.w, g.h, block.data());
             } else if (!fullLogged_) {

@@ -59,13 +59,19 @@ private:
     bool reserve(int w, int h, int& x, int& y);
     void grow();
     static std::vector<std::uint8_t> blank(int w, int h);
+    // The texture's pixels made from coverage_: white, the glyphs' coverage as alpha.
+    std::vector<std::uint8_t> expanded() const;
 
     std::unique_ptr<Face> face_;
     int ascent_ = 0, height_ = 0, lineSkip_ = 0;
     std::unordered_map<unsigned, Glyph> glyphs_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     bool fullLogged_ = false;
-    RefPtr<Texture2D> texture_;  // holds the only copy of the atlas pixels
+    // The atlas's own copy is one byte a pixel; the texture's four bytes a pixel are let go once
+    // the GPU has them and made again from this when a new glyph comes.
+    std::vector<std::uint8_t> coverage_;
+    int coverageWidth_ = 0;
+    RefPtr<Texture2D> texture_;
 };
 
 }  // namespace engine

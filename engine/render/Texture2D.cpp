@@ -131,7 +131,13 @@ Size Texture2D::getContentSize() const {
 }
 
 const std::vector<std::uint8_t>& Texture2D::getPixels() const {
-    if (pixels_.empty() && !sourceFile_.empty()) {
+    if (pixels_.empty() && pixelSource_) {
+        std::vector<std::uint8_t> again = pixelSource_();
+        if (again.size() == size_t(width_) * size_t(height_) * 4)
+            pixels_ = std::move(again);
+        else
+            MLOG_WARN("engine: a picture made in memory could not be made again");
+    } else if (pixels_.empty() && !sourceFile_.empty()) {
         std::vector<std::uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(sourceFile_);
         int w = 0, h = 0;
         std::vector<std::uint8_t> again;
@@ -149,7 +155,7 @@ const std::vector<std::uint8_t>& Texture2D::getPixels() const {
 }
 
 bool Texture2D::releasePixels() {
-    if (sourceFile_.empty() || pixels_.empty())
+    if ((sourceFile_.empty() && !pixelSource_) || pixels_.empty())
         return false;
     std::vector<std::uint8_t>().swap(pixels_);
     return true;
@@ -302,7 +308,8 @@ bool Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rg
 }
 
 bool Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba) {
-    if (!rgba || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_)
+    if (!rgba || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_ ||
+        getPixels().empty())
         return false;
     for (int row = 0; row < h; ++row)
         std::memcpy(&pixels_[(size_t(y + row) * size_t(width_) + size_t(x)) * 4],

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,7 +77,12 @@ public:
     // has them, and read them again when they are needed (a new view, a read-back).
     void setSourceFile(const std::string& path) { sourceFile_ = path; }
     const std::string& getSourceFile() const { return sourceFile_; }
-    // Lets go of the pixels when the picture has a source file; false otherwise.
+    // A picture made in memory whose maker can give its pixels again (from a smaller copy of its
+    // own) may let go of them too; source returns width × height RGBA pixels.
+    void setPixelSource(std::function<std::vector<std::uint8_t>()> source) {
+        pixelSource_ = std::move(source);
+    }
+    // Lets go of the pixels when the picture has a source file or a pixel source; false otherwise.
     bool releasePixels();
     bool hasPixels() const { return !pixels_.empty(); }
     // Every pixel has full alpha: drawn at full opacity it needs no blending (the rasteriser's
@@ -119,6 +125,7 @@ private:
     int fullHeight_ = 0;  // height_ unless only some rows are kept
     mutable std::vector<std::uint8_t> pixels_;  // reloaded on demand from sourceFile_
     std::string sourceFile_;
+    std::function<std::vector<std::uint8_t>()> pixelSource_;
     void* deviceTexture_ = nullptr;
     const void* deviceOwner_ = nullptr;
     bool opaque_ = false;

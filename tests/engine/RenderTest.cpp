@@ -482,6 +482,9 @@ TEST_F(RenderTest, ALabelStillDrawsRightAfterItsAtlasGrew) {
     scene->addChild(small);
     GlyphAtlas* atlas = GlyphAtlas::forFont(FileUtils::getInstance()->fullPathForFilename(font), 120);
     ASSERT_TRUE(atlas);
+    // Drawn once: the GPU has the atlas, which keeps only its one-byte copy from then on.
+    frame();
+    EXPECT_FALSE(atlas->getTexture()->hasPixels());
     int before = atlas->getTexture()->getPixelsWide() * atlas->getTexture()->getPixelsHigh();
     // Enough large glyphs to outgrow the atlas several times.
     auto many = Label::createWithTTF("ABCDEFGHIJKLNOPQRSTUVWXYZabcdefghjklnpqrstuvwxyz0123456789", font, 60);
