@@ -47,6 +47,10 @@ void WonPopup::prefetchPictures() {
     });
     // The light is drawn larger than its file and the stars start large: both at their own size.
     cache->prefetch({Defines::id.wonLight, Defines::id.wonStar1, Defines::id.wonStar2, Defines::id.wonStar3});
+    // A button's pressed and disabled pictures are read when first shown: they wait on disk.
+    const std::vector<std::string> later = {Defines::id.wonMenuActive, Defines::id.wonNextActive,
+                                            Defines::id.wonNextDisable, Defines::id.pauseReplayActive};
+    cache->prefetchToDisk(later, CommonLayer::ownSizeShown());
     std::vector<std::string> rest;
     for (const std::string& p : pictures())
         if (!cache->isPrefetched(p))

@@ -1,5 +1,8 @@
 #include "engine/scene/MenuItemImage.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace engine {
 
 RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& selected,
@@ -18,22 +21,50 @@ bool MenuItemImage::initWithNormalImage(const std::string& normal, const std::st
                                         const std::string& disabled, const Callback& callback) {
     init();
     callback_ = callback;
-    RefPtr<Sprite> images[3] = {Sprite::create(normal), selected.empty() ? nullptr : Sprite::create(selected),
-                                disabled.empty() ? nullptr : Sprite::create(disabled)};
+    setNormalImage(Sprite::create(normal));
+    selectedPath_ = selected;
+    disabledPath_ = disabled;
     // A missing picture stands in at the size of one that is there, so the button keeps its
-    // size and stays tappable.
-    const Sprite* found = nullptr;
-    for (auto& image : images)
-        if (image && !image->isPlaceholder() && !found)
-            found = image.get();
-    if (found)
-        for (auto& image : images)
-            if (image && image->isPlaceholder())
-                image->setTextureRect(Rect(Vec2::ZERO, found->getContentSize()));
-    setNormalImage(images[0]);
-    setSelectedImage(images[1]);
-    setDisabledImage(images[2]);
+    // size and stays tappable: without the normal one, the others tell the size at once.
+    if (normal_->isPlaceholder()) {
+        const Sprite* found = nullptr;
+        for (Sprite* image : {getSelectedImage(), getDisabledImage()})
+            if (image && !image->isPlaceholder() && !found)
+                found = image;
+        if (found) {
+            normal_->setTextureRect(Rect(Vec2::ZERO, found->getContentSize()));
+            setContentSize(normal_->getContentSize());
+            for (Sprite* image : {selected_.get(), disabled_.get()})
+                if (image && image->isPlaceholder())
+                    image->setTextureRect(Rect(Vec2::ZERO, found->getContentSize()));
+        }
+    }
     return true;
+}
+
+Sprite* MenuItemImage::made(RefPtr<Sprite>& slot, std::string& path) {
+    if (slot || path.empty())
+        return slot.get();
+    RefPtr<Sprite> image = Sprite::create(std::exchange(path, std::string()));
+    if (image->isPlaceholder() && normal_ && !normal_->isPlaceholder())
+        image->setTextureRect(Rect(Vec2::ZERO, normal_->getContentSize()));
+    image->setAnchorPoint(Vec2::ZERO);
+    image->setPosition(Vec2::ZERO);
+    image->setVisible(false);
+    addChild(image);
+    // Where it would have been had it been made with the button: after the normal image (and the
+    // pressed one), under anything added since.
+    const size_t after = selected_ && &slot == &disabled_ ? 2 : 1;
+    auto mine = std::find(children_.begin(), children_.end(), image);
+    auto normalAt = std::find(children_.begin(), children_.end(), normal_);
+    if (mine != children_.end() && normalAt != children_.end() &&
+        size_t(normalAt - children_.begin()) + after < children_.size()) {
+        const size_t to = size_t(normalAt - children_.begin()) + after;
+        if (size_t(mine - children_.begin()) > to)
+            std::rotate(children_.begin() + long(to), mine, mine + 1);
+    }
+    slot = image;
+    return slot.get();
 }
 
 void MenuItemImage::adopt(RefPtr<Sprite>& slot, const RefPtr<Sprite>& image) {
@@ -56,18 +87,20 @@ void MenuItemImage::setNormalImage(const RefPtr<Sprite>& image) {
         setContentSize(normal_->getContentSize());
 }
 void MenuItemImage::setSelectedImage(const RefPtr<Sprite>& image) {
+    selectedPath_.clear();
     adopt(selected_, image);
 }
 void MenuItemImage::setDisabledImage(const RefPtr<Sprite>& image) {
+    disabledPath_.clear();
     adopt(disabled_, image);
 }
 
 void MenuItemImage::updateImagesVisibility() {
     Sprite* shown = normal_.get();
-    if (!enabled_ && disabled_)
-        shown = disabled_.get();
-    else if (enabled_ && selected_ && MenuItem::isSelected())
-        shown = selected_.get();
+    if (!enabled_ && (disabled_ || !disabledPath_.empty()))
+        shown = getDisabledImage();
+    else if (enabled_ && (selected_ || !selectedPath_.empty()) && MenuItem::isSelected())
+        shown = getSelectedImage();
     for (Sprite* s : {normal_.get(), selected_.get(), disabled_.get()})
         if (s)
             s->setVisible(s == shown);

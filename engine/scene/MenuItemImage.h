@@ -27,8 +27,10 @@ public:
     void setEnabled(bool enabled) override;
 
     Sprite* getNormalImage() const { return normal_.get(); }
-    Sprite* getSelectedImage() const { return selected_.get(); }
-    Sprite* getDisabledImage() const { return disabled_.get(); }
+    // Made when first shown or asked for: a picture never shown (most buttons are never pressed
+    // on most visits) is never read into memory.
+    Sprite* getSelectedImage() { return made(selected_, selectedPath_); }
+    Sprite* getDisabledImage() { return made(disabled_, disabledPath_); }
     void setNormalImage(const RefPtr<Sprite>& image);
     void setSelectedImage(const RefPtr<Sprite>& image);
     void setDisabledImage(const RefPtr<Sprite>& image);
@@ -37,10 +39,14 @@ protected:
     MenuItemImage() = default;
     void updateImagesVisibility();
     void adopt(RefPtr<Sprite>& slot, const RefPtr<Sprite>& image);
+    // The image of slot, made from path now if it was not yet.
+    Sprite* made(RefPtr<Sprite>& slot, std::string& path);
 
     RefPtr<Sprite> normal_;
     RefPtr<Sprite> selected_;
     RefPtr<Sprite> disabled_;
+    std::string selectedPath_;  // while selected_ is yet to be made
+    std::string disabledPath_;
 };
 
 }  // namespace engine

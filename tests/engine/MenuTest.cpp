@@ -12,6 +12,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 
@@ -85,6 +86,29 @@ TEST_F(MenuTest, PressShowsSelectedImageAndMovingOffCancelsTheTap) {
     scene->addChild(menu);
     input()->tap(Vec2(100, 100));
     EXPECT_EQ(taps, (std::vector<std::string>{"b", "a"}));
+}
+
+// A button's pressed and disabled pictures are made when first shown (most are never shown),
+// in the place they would have had: over the normal one, under what the button holds.
+TEST_F(MenuTest, PressedAndDisabledPicturesAreMadeWhenFirstShownInTheirPlace) {
+    auto a = button("a", Vec2(100, 100));
+    auto label = Sprite::create("normal.png");
+    a->addChild(label);
+    ASSERT_EQ(a->getChildren().size(), 2u);
+    input()->dispatchTouchBegan(0, Vec2(100, 100));
+    ASSERT_EQ(a->getChildren().size(), 3u);
+    EXPECT_EQ(a->getChildren()[0].get(), a->getNormalImage());
+    EXPECT_EQ(a->getChildren()[1].get(), a->getSelectedImage());
+    EXPECT_TRUE(a->getSelectedImage()->isVisible());
+    EXPECT_EQ(a->getChildren()[2], label);
+    input()->dispatchTouchEnded(0, Vec2(100, 100));
+    a->setEnabled(false);
+    ASSERT_EQ(a->getChildren().size(), 4u);
+    EXPECT_EQ(a->getChildren()[2].get(), a->getDisabledImage());
+    EXPECT_TRUE(a->getDisabledImage()->isVisible());
+    EXPECT_FALSE(a->getSelectedImage()->isVisible());
+    EXPECT_EQ(a->getChildren()[3], label);
+    EXPECT_EQ(a->getContentSize(), Size(40, 20));
 }
 
 TEST_F(MenuTest, DisabledHiddenAndCoveredButtons) {
