@@ -417,5 +417,11 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The players' folders and the picture cache of this run (tens of MB) go with it.
+    const std::string mine = "mimbo-app-bench-" + std::to_string(getpid()) + "-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp", error))
+        if (entry.path().filename().string().rfind(mine, 0) == 0)
+            std::filesystem::remove_all(entry.path(), error);
     return 0;
 }
