@@ -34,8 +34,26 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     t->setSourceFile(full);
+    // Two files of the same picture (the game's first and third stars) share one texture.
+    if (RefPtr<Texture2D> same = samePicture(*t))
+        t = same;
     textures_[path] = t;
     return t;
+}
+
+RefPtr<Texture2D> TextureCache::samePicture(const Texture2D& t) const {
+    if (!t.hasPixels())
+        return nullptr;
+    for (const auto& [key, other] : textures_)
+        // Only pictures read from files still holding their pixels are compared, and only the
+        // rare ones of the same size: a scene's pictures are mostly taken before any is drawn.
+        if (!other->getSourceFile().empty() && other->hasPixels() &&
+            other->getPixelsWide() == t.getPixelsWide() && other->getPixelsHigh() == t.getPixelsHigh() &&
+            other->getContentSizeInPixels().width == t.getContentSizeInPixels().width &&
+            other->getContentSizeInPixels().height == t.getContentSizeInPixels().height &&
+            other->getCoveredTop() == t.getCoveredTop() && other->getPixels() == t.getPixels())
+            return other;
+    return nullptr;
 }
 
 RefPtr<Texture2D> TextureCache::takePrefetched(const std::string& key) {
@@ -96,17 +114,24 @@ void TextureCache::usePrefetchWorkers(bool workers) {
 
 size_t TextureCache::removeUnusedTextures() {
     size_t removed = 0;
+    // A picture may be cached under several names (samePicture).
+    std::unordered_map<const Texture2D*, unsigned> names;
+    for (const auto& [key, texture] : textures_)
+        ++names[texture.get()];
     for (auto it = textures_.begin(); it != textures_.end();) {
         // Only the cache holds it (no sprite, label or screen uses it) and it can be read again
         // from its file; pictures given from memory stay.
-        const bool unused = it->second->getReferenceCount() == 1;
+        unsigned& cached = names[it->second.get()];
+        const bool unused = it->second->getReferenceCount() == cached;
         if (unused && remade_.count(it->first)) {
             remade_.erase(it->first);
+            --cached;
             it = textures_.erase(it);
             ++removed;
         } else if (unused && !it->second->getSourceFile().empty() &&
                    (!kept_.count(it->first) || parked_.count(it->first))) {
             parked_.erase(it->first);
+            --cached;
             it = textures_.erase(it);
             ++removed;
         } else {

@@ -117,6 +117,8 @@ private:
     // One trace line: the cache's pictures in bytes of pixels, the largest by name.
     void logBytes() const;
     RefPtr<Texture2D> takePrefetched(const std::string& key);
+    // A cached picture from another file with the very pixels of t, if any.
+    RefPtr<Texture2D> samePicture(const Texture2D& t) const;
     void request(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
                  ImagePrefetcher::Unwrap unwrap, bool waitOnDisk, ImagePrefetcher::SeenRows seen,
                  bool evenIfCached = false);

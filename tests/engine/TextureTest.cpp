@@ -139,6 +139,37 @@ TEST(TextureTest, FilePicturesLeaveMemoryOnceUploadedOrUnused) {
     enginetest::removeTree(dir);
 }
 
+// Two files of the very same picture are one texture under both names, and it goes when only the
+// cache holds it (under either name) like any other; a picture of the same size but other pixels
+// stays its own.
+TEST(TextureTest, TwoFilesOfTheSamePictureShareOneTexture) {
+    std::string dir = enginetest::makeTempDir();
+    auto png = enginetest::makePng(8, 8, 0x20c040ff), other = enginetest::makePng(8, 8, 0x20c041ff);
+    for (const char* name : {"a.png", "b.png", "kept.png"})
+        FileUtils::writeFileAtomically(dir + name, png.data(), png.size());
+    FileUtils::writeFileAtomically(dir + "c.png", other.data(), other.size());
+    FileUtils::getInstance()->setAssetRoot(dir);
+    FileUtils::getInstance()->setSearchPaths({});
+    auto* cache = TextureCache::getInstance();
+    cache->keep({"kept.png"});
+    RefPtr<Texture2D> a = cache->addImage("a.png"), b = cache->addImage("b.png");
+    RefPtr<Texture2D> c = cache->addImage("c.png"), kept = cache->addImage("kept.png");
+    ASSERT_TRUE(a && c);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, kept);
+    EXPECT_NE(a, c);
+    cache->removeUnusedTextures();
+    EXPECT_TRUE(cache->hasTexture("a.png"));  // still used
+    a = b = c = kept = nullptr;
+    cache->removeUnusedTextures();
+    EXPECT_FALSE(cache->hasTexture("a.png"));
+    EXPECT_FALSE(cache->hasTexture("b.png"));
+    EXPECT_FALSE(cache->hasTexture("c.png"));
+    EXPECT_TRUE(cache->hasTexture("kept.png"));  // asked to stay
+    cache->removeAllTextures();
+    enginetest::removeTree(dir);
+}
+
 // A kept picture parked on disk goes at the next scene change that leaves it unused (and its
 // device texture with it) and comes back with the same pixels, read from the disk cache; it stays
 // kept after that. Without a disk cache parking changes nothing.
