@@ -1,5 +1,6 @@
 #include "play/MainGameLayer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -159,6 +160,15 @@ void MainGameLayer::trimBackgroundUnderTopBar() {
     shown.size.height -= cut / scale;
     background->setTextureRect(shown);
     background->setPositionY(background->getPositionY() - cut / 2);
+    // Nor need the rows be kept: the picture lets go of those above the rect, less one for the
+    // filter at its edge (before the GPU has it; a picture already drawn keeps what it holds).
+    engine::Texture2D* picture = background->getTexture();
+    if (picture->getCoveredHeight() <= 0)
+        return;
+    const float topInFile = shown.origin.y * factor - picture->getCoveredTop();
+    const int above =
+        int(std::floor(topInFile / picture->getCoveredHeight() * float(picture->getPixelsHigh()))) - 1;
+    picture->dropTopRows(above);
 }
 
 void MainGameLayer::addMenus() {

@@ -295,6 +295,19 @@ std::uint64_t Texture2D::nextSerial() {
     return ++serial;
 }
 
+bool Texture2D::dropTopRows(int rows) {
+    if (rows <= 0 || rows >= height_ || pixels_.empty())
+        return false;
+    int height = height_;
+    keepRows(width_, height, pixels_, rows, height_ - rows);
+    height_ = height;
+    keptTop_ += rows;
+    if (!opaque_)
+        opaque_ = allOpaque(pixels_);
+    ++revision_;
+    return true;
+}
+
 bool Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
         return false;

@@ -67,6 +67,10 @@ public:
     // RGBA of one pixel, (0, 0) at the top left; 0 outside.
     std::uint32_t pixelAt(int x, int y) const;
 
+    // Lets go of the first rows it holds (rows no screen can show), while it still holds its
+    // pixels: it then covers fewer of its file's rows, as a picture keeping only some rows does.
+    // False (nothing changes) when it has no pixels or would keep none.
+    bool dropTopRows(int rows);
     // Replaces the picture (the size may change); the renderer uploads it again before it next
     // draws it. False when the sizes do not match.
     bool updatePixels(int width, int height, std::vector<std::uint8_t> rgba);

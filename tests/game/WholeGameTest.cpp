@@ -619,6 +619,15 @@ TEST_F(WholeGameTest, EveryProfilePlaysAPair) {
         EXPECT_LT(background.getMaxY(), visible.getMaxY());
         EXPECT_GT(background.getMaxY(), bar.getMinY());
         EXPECT_LE(background.getMinY(), visible.getMinY());
+        // Nor does its picture keep those rows, but for the one its edge is filtered with.
+        const engine::Sprite* backgroundSprite = screen()->getBackGroundSprite();
+        const engine::Texture2D* picture = backgroundSprite->getTexture();
+        const float factor = Director::getInstance()->getContentScaleFactor();
+        const float rowInFile = picture->getCoveredHeight() / float(picture->getPixelsHigh());
+        EXPECT_GT(picture->getCoveredTop(), 0);
+        EXPECT_LE(picture->getCoveredTop(), backgroundSprite->getTextureRect().origin.y * factor);
+        EXPECT_GE(picture->getCoveredTop() + 2.01f * rowInFile,
+                  backgroundSprite->getTextureRect().origin.y * factor);
 
         const size_t before = MatrixManager::getInstance()->getMatrix()->remainCount();
         ASSERT_TRUE(playOnePair());
