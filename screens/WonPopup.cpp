@@ -39,9 +39,10 @@ const std::vector<std::string>& WonPopup::pictures() {
 void WonPopup::prefetchPictures() {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     const std::string& sparkles = Defines::id.wonRandomStar;
-    // The sparkles are stretched (or shrunk) to the visible width whatever their own size.
+    // The sparkles are stretched (or shrunk) to the visible width whatever their own size; only
+    // their cells that hold a sparkle are kept.
     const float shownWidth = engine::Director::getInstance()->getFrameSize().width;
-    cache->prefetch({sparkles}, [shownWidth](const engine::Size& pixels) {
+    cache->prefetchSparse({sparkles}, [shownWidth](const engine::Size& pixels) {
         return pixels.width > 0 ? engine::Size(shownWidth, pixels.height * shownWidth / pixels.width)
                                 : pixels;
     });
@@ -130,6 +131,8 @@ void WonPopup::addSprites() {
 }
 
 void WonPopup::addSmallStars() {
+    // Cached by then (read ahead, or read now keeping only its cells that hold a sparkle).
+    engine::TextureCache::getInstance()->addSparseImage(Defines::id.wonRandomStar);
     RefPtr<engine::Sprite> sparkles = engine::Sprite::create(Defines::id.wonRandomStar);
     sparkles->setPosition(engine::VisibleRect::center() + Vec2(0, 25));
     const float width = sparkles->getContentSize().width;

@@ -151,6 +151,7 @@ ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const P
             sizesOf(d, key);
             if (entry)
                 *entry = key;
+            keepCells(request, d);
             return d;
         }
     }
@@ -175,8 +176,20 @@ ImagePrefetcher::Decoded ImagePrefetcher::decode(const Request& request, const P
             key.top == d.keptTop && key.fullHeight == (allRows ? 0 : d.fullHeight) &&
             disk->write(key, d.rgba) && entry)
             *entry = key;
+        keepCells(request, d);
     }
     return d;
+}
+
+void ImagePrefetcher::keepCells(const Request& request, Decoded& d) {
+    if (!request.sparse || !d.ok || d.fullHeight != d.height)
+        return;
+    if (std::shared_ptr<const SparseCells> cells = SparseCells::split(d.width, d.height, d.rgba)) {
+        d.width = cells->atlasWidth();
+        d.height = d.fullHeight = cells->atlasHeight();
+        d.cells = std::move(cells);
+        d.opaque = false;
+    }
 }
 
 bool ImagePrefetcher::popNext(State& state, Request& request) {
@@ -212,8 +225,9 @@ bool ImagePrefetcher::decodeOne(State& state, bool worker, std::vector<std::uint
     const bool sound = d.ok && !entry.source.empty();
     if (sound && request.waitOnDisk) {
         std::vector<std::uint8_t>().swap(d.rgba);
+        d.cells.reset();
         d.onDisk = true;  // the thread that reads it back works its opacity out
-    } else if (d.ok) {
+    } else if (d.ok && !d.opaque) {
         d.opaque = Texture2D::allOpaque(d.rgba);
     }
     std::lock_guard<std::mutex> lock(state.mutex);
@@ -304,6 +318,7 @@ ImagePrefetcher::Decoded ImagePrefetcher::readBack(const Request& request,
     Decoded d;
     if (state_->disk && state_->disk->read(entry, d.rgba)) {
         sizesOf(d, entry);
+        keepCells(request, d);
         return d;
     }
     // Removed or damaged since it was found sound: decoded now (a worker writes entries, not this).
@@ -326,6 +341,7 @@ size_t ImagePrefetcher::moveWaitingToDisk() {
         if (it == state_->pictures.end() || !it->second || it->second->onDisk)
             continue;
         std::vector<std::uint8_t>().swap(it->second->rgba);
+        it->second->cells.reset();
         it->second->onDisk = true;
         ++moved;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/PictureDiskCache.h"
+#include "engine/render/SparseCells.h"
 #include "engine/system/Size.h"
 
 namespace engine {
@@ -42,6 +43,8 @@ public:
         std::optional<bool> opaque;
         // Waiting: the pixels were let go, as the disk cache holds them soundly (take reads them).
         bool onDisk = false;
+        // Kept as the cells that hold a visible pixel: rgba is their atlas (width × height).
+        std::shared_ptr<const SparseCells> cells;
     };
     // The screen pixels a picture of the given pixel size is shown at, at most; called on a worker,
     // so it may only use what it holds.
@@ -53,9 +56,9 @@ public:
     // called on a worker.
     using Unwrap = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& file)>;
     struct Request {
-        std::string key;
-        std::string path;  // absolute
-        ShownSize shown;   // empty: kept at its own size
+        std::string key{};
+        std::string path{};  // absolute
+        ShownSize shown;     // empty: kept at its own size
         // Empty: the file is the picture. A wrapped picture never goes to the disk cache, where
         // its pixels would lie unwrapped.
         Unwrap unwrap = nullptr;
@@ -63,6 +66,9 @@ public:
         // in memory, and take reads it back (raw pixels, no decode).
         bool waitOnDisk = false;
         SeenRows seen = nullptr;  // empty: every row is kept
+        // Mostly fully transparent: kept as the cells that hold a visible pixel, when that saves a
+        // good part of the pixels (the disk cache holds the whole picture, split when read).
+        bool sparse = false;
     };
 
     static constexpr unsigned kMaxWorkers = 4;
@@ -122,6 +128,8 @@ private:
     // Reads the picture from the disk cache or decodes (and shrinks) it; a worker then writes its
     // entry. bytes is the caller's buffer for the file, kept from one picture to the next.
     // entry (when given) is set to the picture's disk-cache entry when that is sound.
+    // Splits a picture asked for sparse into its visible cells, where that saves.
+    static void keepCells(const Request& request, Decoded& d);
     static Decoded decode(const Request& request, const PictureDiskCache* disk, bool writeEntry,
                           std::vector<std::uint8_t>& bytes, PictureDiskCache::Key* entry = nullptr);
     // A picture waiting on disk read back (decoded on the spot should its entry have gone bad).

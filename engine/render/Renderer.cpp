@@ -137,7 +137,8 @@ void* Renderer::deviceTexture(Texture2D* texture) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     texture->setDeviceTexture(this, t);
-    if (long(texture->getPixelsWide()) * texture->getPixelsHigh() >= kMinCopiedPart)
+    // (A sparse picture's atlas has no place of its own on the screen.)
+    if (!texture->getCells() && long(texture->getPixelsWide()) * texture->getPixelsHigh() >= kMinCopiedPart)
         texture->measureOpaqueArea();
     // The GPU holds the picture now; a picture from a file reads it again if it is ever needed.
     texture->releasePixels();
@@ -147,8 +148,6 @@ void* Renderer::deviceTexture(Texture2D* texture) {
 void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     Vertex corners[4] = {input[0], input[1], input[2], input[3]};
     Vertex &bl = corners[0], &br = corners[1], &tr = corners[2], &tl = corners[3];
-    const bool fullAlpha =
-        corners[0].a == 0xff && corners[1].a == 0xff && corners[2].a == 0xff && corners[3].a == 0xff;
     // Upright (u along x, v along y, as sprites, glyphs and bars are): on whole pixels.
     const bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x && bl.u == tl.u &&
                          br.u == tr.u && bl.v == br.v && tl.v == tr.v;
@@ -164,8 +163,22 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
         br.v = bl.v;
         tr.v = tl.v;
     }
+    // Read at texel centres, the nearest texel is what a linear filter gives too, for much less.
+    const bool exact = upright && texture &&
+                       texelPerPixel(bl.x, br.x, bl.u, br.u, texture->getPictureWide()) &&
+                       texelPerPixel(bl.y, tl.y, bl.v, tl.v, texture->getPictureHigh());
+    if (texture && texture->getCells())
+        addCells(texture, corners, upright, exact);
+    else
+        record(texture, corners, upright, exact);
+}
+
+void Renderer::record(Texture2D* texture, const Vertex corners[4], bool upright, bool exact) {
+    const bool fullAlpha =
+        corners[0].a == 0xff && corners[1].a == 0xff && corners[2].a == 0xff && corners[3].a == 0xff;
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vertex& c : corners) {
+    for (int i = 1; i < 4; ++i) {
+        const Vertex& c = corners[i];
         x0 = std::min(x0, c.x);
         x1 = std::max(x1, c.x);
         y0 = std::min(y0, c.y);
@@ -179,10 +192,6 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     boxes_.push_back(Box{tight.x0 - 1, tight.y0 - 1, tight.x1 + 1, tight.y1 + 1});
     // Opaque pixels at full opacity cover what is under them: a plain copy, no blending.
     const bool solid = fullAlpha && (!texture || texture->isOpaque());
-    // Read at texel centres, the nearest texel is what a linear filter gives too, for much less.
-    const bool exact = upright && texture &&
-                       texelPerPixel(bl.x, br.x, bl.u, br.u, texture->getPixelsWide()) &&
-                       texelPerPixel(bl.y, tl.y, bl.v, tl.v, texture->getPixelsHigh());
     // An upright solid quad hides everything under it, whole pixels from edge to edge.
     if (upright && solid)
         covers_.push_back(Box{int(x0), int(y0), int(x1), int(y1)});
@@ -203,6 +212,66 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
     upright_.push_back(upright);
     vertices_.insert(vertices_.end(), corners, corners + 4);
     ++quads_;
+}
+
+void Renderer::addCells(Texture2D* texture, const Vertex corners[4], bool upright, bool exact) {
+    const SparseCells& cells = *texture->getCells();
+    const Vertex &bl = corners[0], &br = corners[1], &tl = corners[3];
+    // The picture's texels run along the quad's sides (as a sprite's do): u from bl to br, v from
+    // bl to tl.
+    if (corners[0].u != corners[3].u || corners[1].u != corners[2].u || corners[0].v != corners[1].v ||
+        corners[3].v != corners[2].v) {
+        static bool told = false;
+        if (!told)
+            MLOG_WARN("engine: a sparse picture's quad is drawn only along its texture's axes");
+        told = true;
+        return;
+    }
+    const float u0 = bl.u * float(cells.width()), u1 = br.u * float(cells.width());
+    const float v0 = bl.v * float(cells.height()), v1 = tl.v * float(cells.height());
+    if (u0 == u1 || v0 == v1)
+        return;
+    const float uLow = std::min(u0, u1), uHigh = std::max(u0, u1);
+    const float vLow = std::min(v0, v1), vHigh = std::max(v0, v1);
+    constexpr int kCell = SparseCells::kCellSize;
+    const int c0 = std::max(0, int(uLow) / kCell), c1 = std::min(cells.columns() - 1, int(uHigh) / kCell);
+    const int r0 = std::max(0, int(vLow) / kCell), r1 = std::min(cells.rows() - 1, int(vHigh) / kCell);
+    const float atlasW = float(cells.atlasWidth()), atlasH = float(cells.atlasHeight());
+    // A point of the picture (in its texels) where the whole quad puts it, read from the atlas:
+    // every pixel centre inside a cell's quad gets the texture coordinate the whole quad gave it.
+    auto at = [&](float u, float v, const SparseCells::Cell& cell, int column, int row) {
+        const float fx = (u - u0) / (u1 - u0), fy = (v - v0) / (v1 - v0);
+        auto mix = [&](std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+            return std::uint8_t(
+                std::clamp(std::nearbyint(float(a) + fx * float(b - a) + fy * float(c - a)), 0.f, 255.f));
+        };
+        return Vertex{bl.x + fx * (br.x - bl.x) + fy * (tl.x - bl.x),
+                      bl.y + fx * (br.y - bl.y) + fy * (tl.y - bl.y),
+                      mix(bl.r, br.r, tl.r),
+                      mix(bl.g, br.g, tl.g),
+                      mix(bl.b, br.b, tl.b),
+                      mix(bl.a, br.a, tl.a),
+                      (float(cell.x) + u - float(column * kCell)) / atlasW,
+                      (float(cell.y) + v - float(row * kCell)) / atlasH};
+    };
+    for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column) {
+            const SparseCells::Cell* cell = cells.at(column, row);
+            if (!cell)
+                continue;
+            // The part of the cell the quad shows, its ends in the quad's own direction.
+            float a = std::max(uLow, float(column * kCell)), b = std::min(uHigh, float((column + 1) * kCell));
+            float c = std::max(vLow, float(row * kCell)), d = std::min(vHigh, float((row + 1) * kCell));
+            if (b <= a || d <= c)
+                continue;
+            if (u1 < u0)
+                std::swap(a, b);
+            if (v1 < v0)
+                std::swap(c, d);
+            const Vertex q[4] = {at(a, c, *cell, column, row), at(b, c, *cell, column, row),
+                                 at(b, d, *cell, column, row), at(a, d, *cell, column, row)};
+            record(texture, q, upright, exact);
+        }
 }
 
 Renderer::Box Renderer::opaqueInside(size_t q) const {

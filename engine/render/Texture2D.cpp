@@ -119,6 +119,20 @@ RefPtr<Texture2D> Texture2D::createWithRows(int width, int height, std::vector<s
     return t;
 }
 
+RefPtr<Texture2D> Texture2D::createSparse(std::shared_ptr<const SparseCells> cells,
+                                          std::vector<std::uint8_t> atlas, int sourceWidth,
+                                          int sourceHeight) {
+    if (!cells || atlas.size() != size_t(cells->atlasWidth()) * size_t(cells->atlasHeight()) * 4 ||
+        sourceWidth < cells->width() || sourceHeight < cells->height())
+        return nullptr;
+    RefPtr<Texture2D> t = createWithPixels(cells->atlasWidth(), cells->atlasHeight(), std::move(atlas),
+                                           cells->atlasWidth(), cells->atlasHeight(), false);
+    t->sourceWidth_ = sourceWidth;
+    t->sourceHeight_ = sourceHeight;
+    t->cells_ = std::move(cells);
+    return t;
+}
+
 Texture2D::~Texture2D() {
     liveTextures().erase(this);
     if (deviceTexture_)
@@ -142,7 +156,16 @@ const std::vector<std::uint8_t>& Texture2D::getPixels() const {
         int w = 0, h = 0;
         std::vector<std::uint8_t> again;
         bool read = decode(bytes.data(), bytes.size(), w, h, again);
-        if (read && w == sourceWidth_ && h == sourceHeight_ && isShrunk())
+        if (read && cells_) {
+            // The same cells again, from the picture at the size they were cut from.
+            if (w == sourceWidth_ && h == sourceHeight_ && isShrunk())
+                shrink(w, h, again, cells_->width(), cells_->height());
+            std::vector<std::uint8_t> atlas;
+            read = cells_->gather(w, h, again, atlas);
+            again.swap(atlas);
+            w = width_;
+            h = height_;
+        } else if (read && w == sourceWidth_ && h == sourceHeight_ && isShrunk())
             shrink(w, h, again, width_, fullHeight_);
         if (read && w == width_ && h == fullHeight_ && hasRowsOnly())
             keepRows(w, h, again, keptTop_, height_);
@@ -314,6 +337,7 @@ bool Texture2D::updatePixels(int width, int height, std::vector<std::uint8_t> rg
     width_ = sourceWidth_ = width;
     height_ = sourceHeight_ = fullHeight_ = height;
     keptTop_ = 0;
+    cells_.reset();
     pixels_ = std::move(rgba);
     opaque_ = allOpaque(pixels_);
     ++revision_;

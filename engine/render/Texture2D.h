@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/render/SparseCells.h"
 #include "engine/system/Ref.h"
 #include "engine/system/RefPtr.h"
 #include "engine/system/Size.h"
@@ -37,6 +39,11 @@ public:
     static RefPtr<Texture2D> createWithRows(int width, int height, std::vector<std::uint8_t> rgba,
                                             int sourceWidth, int sourceHeight, int keptTop, int fullHeight,
                                             std::optional<bool> opaque = std::nullopt);
+    // A picture of which only the cells that hold a visible pixel are kept: atlas holds them as
+    // cells lays them out, for the picture (shrunk from a file of sourceWidth × sourceHeight) at
+    // cells' width × height. The renderer draws a quad of it as one quad per kept cell.
+    static RefPtr<Texture2D> createSparse(std::shared_ptr<const SparseCells> cells,
+                                          std::vector<std::uint8_t> atlas, int sourceWidth, int sourceHeight);
     // Keeps rows top .. top + rows of width × height RGBA pixels (nothing changes unless that is
     // a part of them); safe on any thread.
     static void keepRows(int width, int& height, std::vector<std::uint8_t>& rgba, int top, int rows);
@@ -57,7 +64,17 @@ public:
     // The file's pixels, which layout and texture rectangles count in; more than the pixels held
     // when the picture was shrunk to the size it is shown at.
     Size getContentSizeInPixels() const { return Size(float(sourceWidth_), float(sourceHeight_)); }
-    bool isShrunk() const { return sourceWidth_ != width_ || sourceHeight_ != fullHeight_; }
+    bool isShrunk() const {
+        return cells_ ? sourceWidth_ != cells_->width() || sourceHeight_ != cells_->height()
+                      : sourceWidth_ != width_ || sourceHeight_ != fullHeight_;
+    }
+    // The layout of a picture kept as its visible cells (the pixels held are their atlas); null
+    // for a whole picture.
+    const SparseCells* getCells() const { return cells_.get(); }
+    // The texels that texture coordinates 0 to 1 span: the pixels held, or for a sparse picture
+    // the whole picture's its cells come from.
+    int getPictureWide() const { return cells_ ? cells_->width() : width_; }
+    int getPictureHigh() const { return cells_ ? cells_->height() : height_; }
     // Only some rows are kept: the file's rows covered, from the top, in its pixels.
     bool hasRowsOnly() const { return fullHeight_ != height_; }
     float getCoveredTop() const { return float(keptTop_) * float(sourceHeight_) / float(fullHeight_); }
@@ -128,6 +145,7 @@ private:
     int keptTop_ = 0;     // the first row held, of the picture shrunk to width_ × fullHeight_
     int fullHeight_ = 0;  // height_ unless only some rows are kept
     mutable std::vector<std::uint8_t> pixels_;  // reloaded on demand from sourceFile_
+    std::shared_ptr<const SparseCells> cells_;  // null: the pixels are the whole picture
     std::string sourceFile_;
     std::function<std::vector<std::uint8_t>()> pixelSource_;
     void* deviceTexture_ = nullptr;

@@ -12,7 +12,7 @@ TextureCache* TextureCache::getInstance() {
     return instance;
 }
 
-RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
+RefPtr<Texture2D> TextureCache::addImage(const std::string& path, bool sparse) {
     if (path.empty())
         return nullptr;
     auto it = textures_.find(path);
@@ -27,12 +27,24 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
     RefPtr<Texture2D> t = takePrefetched(path);
     if (!t) {
         std::vector<std::uint8_t> bytes = files->getDataFromFile(full);
-        t = Texture2D::createWithImageData(bytes.data(), bytes.size());
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        if (!sparse)
+            t = Texture2D::createWithImageData(bytes.data(), bytes.size());
+        else if (Texture2D::decode(bytes.data(), bytes.size(), w, h, rgba)) {
+            std::shared_ptr<const SparseCells> cells = SparseCells::split(w, h, rgba);
+            t = cells ? Texture2D::createSparse(std::move(cells), std::move(rgba), w, h)
+                      : Texture2D::createWithPixels(w, h, std::move(rgba));
+        }
     }
     if (!t) {
         MLOG_WARN("engine: image not readable: %s", path.c_str());
         return nullptr;
     }
+    if (const SparseCells* cells = t->getCells())
+        MLOG_TRACE("engine: %s keeps %zu cells of %d x %d, an atlas of %d x %d", path.c_str(),
+                   cells->cells().size(), cells->width(), cells->height(), cells->atlasWidth(),
+                   cells->atlasHeight());
     t->setSourceFile(full);
     // Two files of the same picture (the game's first and third stars) share one texture.
     if (RefPtr<Texture2D> same = samePicture(*t))
@@ -42,12 +54,13 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path) {
 }
 
 RefPtr<Texture2D> TextureCache::samePicture(const Texture2D& t) const {
-    if (!t.hasPixels())
+    // (The atlas of a sparse picture can be another's, its cells elsewhere in the picture.)
+    if (!t.hasPixels() || t.getCells())
         return nullptr;
     for (const auto& [key, other] : textures_)
         // Only pictures read from files still holding their pixels are compared, and only the
         // rare ones of the same size: a scene's pictures are mostly taken before any is drawn.
-        if (!other->getSourceFile().empty() && other->hasPixels() &&
+        if (!other->getSourceFile().empty() && other->hasPixels() && !other->getCells() &&
             other->getPixelsWide() == t.getPixelsWide() && other->getPixelsHigh() == t.getPixelsHigh() &&
             other->getContentSizeInPixels().width == t.getContentSizeInPixels().width &&
             other->getContentSizeInPixels().height == t.getContentSizeInPixels().height &&
@@ -62,6 +75,9 @@ RefPtr<Texture2D> TextureCache::takePrefetched(const std::string& key) {
     std::optional<ImagePrefetcher::Decoded> d = prefetcher_->take(key);
     if (!d || !d->ok)
         return nullptr;
+    if (d->cells)
+        return Texture2D::createSparse(std::move(d->cells), std::move(d->rgba), d->sourceWidth,
+                                       d->sourceHeight);
     return Texture2D::createWithRows(d->width, d->height, std::move(d->rgba), d->sourceWidth, d->sourceHeight,
                                      d->keptTop, d->fullHeight > 0 ? d->fullHeight : d->height, d->opaque);
 }
@@ -73,16 +89,18 @@ RefPtr<Texture2D> TextureCache::addPrefetchedImage(const std::string& key) {
     return t;
 }
 
-void TextureCache::request(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
-                           ImagePrefetcher::Unwrap unwrap, bool waitOnDisk, ImagePrefetcher::SeenRows seen,
+void TextureCache::request(const std::vector<std::string>& paths, const ImagePrefetcher::Request& how,
                            bool evenIfCached) {
     std::vector<ImagePrefetcher::Request> requests;
     for (const std::string& path : paths) {
         if (path.empty() || (textures_.count(path) && !evenIfCached))
             continue;
         std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-        if (!full.empty())
-            requests.push_back({path, full, shown, unwrap, waitOnDisk, seen});
+        if (!full.empty()) {
+            requests.push_back(how);
+            requests.back().key = path;
+            requests.back().path = std::move(full);
+        }
     }
     // Pictures a prefetch left untaken are decoded again by addImage when asked for.
     if (prefetcher_)
@@ -97,7 +115,7 @@ bool TextureCache::parkOnDisk(const std::string& path, ImagePrefetcher::ShownSiz
         return false;
     // Asked for while still cached: the screen that shows it now goes first, then the cached
     // texture with it, and the next addImage takes the picture from the disk.
-    request({path}, std::move(shown), nullptr, true, std::move(seen), true);
+    request({path}, {.shown = std::move(shown), .waitOnDisk = true, .seen = std::move(seen)}, true);
     parked_.insert(path);
     return true;
 }

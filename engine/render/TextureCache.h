@@ -23,7 +23,7 @@ public:
 
     // The cached texture for path, else decodes the file; null (and one log line) when the file
     // is missing or not an image.
-    RefPtr<Texture2D> addImage(const std::string& path);
+    RefPtr<Texture2D> addImage(const std::string& path) { return addImage(path, false); }
     // Decodes bytes (PNG or JPEG) and stores the texture under key, replacing an earlier one;
     // null (and one log line) when the bytes are not an image.
     RefPtr<Texture2D> addImageFromMemory(const std::string& key, const std::uint8_t* bytes, size_t size);
@@ -65,19 +65,27 @@ public:
     // the pixels it is shown at (never fewer), which costs the rasteriser less at every frame.
     void prefetch(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
                   ImagePrefetcher::Unwrap unwrap = nullptr) {
-        request(paths, std::move(shown), std::move(unwrap), false, nullptr);
+        request(paths, {.shown = std::move(shown), .unwrap = std::move(unwrap)});
     }
     // The same for pictures of which only some rows can ever be seen (a background taller than the
     // screen): only those are kept, and a sprite draws the part it has pixels for.
     void prefetchRows(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
                       ImagePrefetcher::SeenRows seen) {
-        request(paths, std::move(shown), nullptr, false, std::move(seen));
+        request(paths, {.shown = std::move(shown), .seen = std::move(seen)});
     }
+    // The same for pictures that are mostly fully transparent (a few sparkles over nothing): each
+    // keeps only the cells of it that hold a visible pixel (when that saves a good part of them),
+    // split on the worker, and a sprite of it draws only those.
+    void prefetchSparse(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown) {
+        request(paths, {.shown = std::move(shown), .sparse = true});
+    }
+    // addImage for such a picture: one decoded here (not asked for ahead) is split here.
+    RefPtr<Texture2D> addSparseImage(const std::string& path) { return addImage(path, true); }
     // The same for pictures not wanted soon: where the disk cache holds one soundly, it waits
     // there instead of in memory, and addImage reads it back from there (raw pixels, no decode).
     void prefetchToDisk(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
                         ImagePrefetcher::SeenRows seen = nullptr) {
-        request(paths, std::move(shown), nullptr, true, std::move(seen));
+        request(paths, {.shown = std::move(shown), .waitOnDisk = true, .seen = std::move(seen)});
     }
     // Every picture decoded and waiting whose disk-cache entry is sound lets go of its pixels (the
     // first screen is up: what waits now is not wanted soon); answers how many did.
@@ -119,9 +127,10 @@ private:
     RefPtr<Texture2D> takePrefetched(const std::string& key);
     // A cached picture from another file with the very pixels of t, if any.
     RefPtr<Texture2D> samePicture(const Texture2D& t) const;
-    void request(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown,
-                 ImagePrefetcher::Unwrap unwrap, bool waitOnDisk, ImagePrefetcher::SeenRows seen,
+    // Asks for each of paths as how says (its key and path filled in).
+    void request(const std::vector<std::string>& paths, const ImagePrefetcher::Request& how,
                  bool evenIfCached = false);
+    RefPtr<Texture2D> addImage(const std::string& path, bool sparse);
     std::unique_ptr<ImagePrefetcher> prefetcher_;
     std::shared_ptr<const PictureDiskCache> disk_;
     bool prefetchWorkers_ = ImagePrefetcher::kHasWorkers;

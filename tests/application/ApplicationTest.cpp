@@ -249,8 +249,8 @@ TEST_F(ApplicationTest, TheGameScreensPicturesAreReadOnceTheFirstScreenIsUp) {
 
 // Start-up reads none of the won popup's pictures (it used to decode and keep all of them, the
 // light the largest). Read ahead near a level's end, the sparkles come at the width the popup
-// stretches them to and the light at a quarter of the size it is shown; the popup lets go of
-// them when it closes.
+// stretches them to, only their cells that hold a sparkle kept, and the light at a quarter of the
+// size it is shown; the popup lets go of them when it closes.
 TEST_F(ApplicationTest, TheWonPopupsPicturesAreReadNearTheEndAndLetGoWhenItCloses) {
     notFirstStart();
     closeStores();
@@ -273,8 +273,12 @@ TEST_F(ApplicationTest, TheWonPopupsPicturesAreReadNearTheEndAndLetGoWhenItClose
     engine::RefPtr<engine::Texture2D> sparkles = cache->getTextureForKey(Defines::id.wonRandomStar);
     ASSERT_TRUE(sparkles);
     EXPECT_TRUE(sparkles->isShrunk());
-    EXPECT_GE(float(sparkles->getPixelsWide()), frame.width);
-    EXPECT_LT(float(sparkles->getPixelsWide()), frame.width + 2);
+    EXPECT_GE(float(sparkles->getPictureWide()), frame.width);
+    EXPECT_LT(float(sparkles->getPictureWide()), frame.width + 2);
+    // Only the cells that hold a sparkle are kept, a small part of the picture.
+    ASSERT_TRUE(sparkles->getCells());
+    EXPECT_LT(sparkles->getPixelsWide() * sparkles->getPixelsHigh() * 5,
+              sparkles->getPictureWide() * sparkles->getPictureHigh());
     const engine::Sprite* shown = nullptr;
     for (const auto& child : popup->getChildren())
         if (auto* sprite = dynamic_cast<engine::Sprite*>(child.get());

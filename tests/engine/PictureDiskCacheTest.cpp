@@ -151,6 +151,50 @@ TEST_F(PictureDiskCacheTest, MissingStaleAndDamagedEntriesAreRebuilt) {
     }
 }
 
+// A sparse picture's entry is the whole picture's at the size shown, and every start splits what
+// it reads: cold, warm, read back after waiting on disk, and after its entry was damaged, the
+// same cells of the same pixels.
+TEST_F(PictureDiskCacheTest, ASparsePictureIsSplitFromTheEntryOfItsWholePicture) {
+    const std::string dots = dir_ + "dots.png";
+    write(dots, enginetest::encodePng(800, 600, enginetest::makeDots(800, 600)));
+    auto disk = std::make_shared<const PictureDiskCache>(cache_);
+    auto take = [&](bool waitOnDisk) {
+        ImagePrefetcher p(
+            {{.key = "k", .path = dots, .shown = half, .waitOnDisk = waitOnDisk, .sparse = true}}, true,
+            disk);
+        return *p.take("k");
+    };
+    const ImagePrefetcher::Decoded cold = take(false);
+    ASSERT_TRUE(cold.ok && cold.cells);
+    EXPECT_FALSE(cold.fromDiskCache);
+    EXPECT_EQ(cold.cells->width(), 400);
+    EXPECT_EQ(cold.width, cold.cells->atlasWidth());
+    const Loaded whole = load(dots, cache_);
+    EXPECT_TRUE(whole.picture.fromDiskCache);
+    EXPECT_EQ(whole.picture.width, 400);
+    struct Case {
+        const char* what;
+        bool waitOnDisk, damaged;
+    };
+    for (const Case& c :
+         {Case{"warm", false, false}, Case{"waiting on disk", true, false}, Case{"damaged", false, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.damaged) {
+            std::vector<std::uint8_t> b = readAll(whole.entry);
+            b[b.size() / 2] ^= 0x10;
+            write(whole.entry, b);
+        }
+        const ImagePrefetcher::Decoded d = take(c.waitOnDisk);
+        ASSERT_TRUE(d.ok && d.cells);
+        EXPECT_EQ(d.fromDiskCache, !c.damaged);
+        EXPECT_EQ(d.width, cold.width);
+        EXPECT_EQ(d.height, cold.height);
+        EXPECT_EQ(d.cells->cells().size(), cold.cells->cells().size());
+        EXPECT_EQ(d.rgba, cold.rgba);
+    }
+    EXPECT_TRUE(load(dots, cache_).picture.fromDiskCache);  // rebuilt
+}
+
 // The game works the same where the folder cannot be made or written (a file in its way, a
 // read-only folder): nothing is written and every start decodes.
 TEST_F(PictureDiskCacheTest, AFolderThatCannotBeWrittenOnlyMeansDecoding) {

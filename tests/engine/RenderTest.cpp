@@ -11,6 +11,7 @@
 #include "TestImages.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SparseCells.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
@@ -272,6 +273,70 @@ TEST_F(RenderTest, ALargePictureCopiedInItsOpaqueMiddleLooksAsIfBlendedWhole) {
     for (size_t i = 0; i < whole.size(); ++i)
         differ += whole[i] != inParts[i];
     EXPECT_EQ(differ, 0u);
+}
+
+// A picture of a few dots over nothing, kept as its visible cells, draws over a busy ground what
+// the whole picture draws: shown texel for pixel (the nearest texel), stretched to a frame's width
+// as the won popup's sparkles are (a hair off texel for pixel down), magnified, shrunk, mirrored
+// and turned, at positions off the pixel grid. The cells' texture coordinates come from another
+// texture's size, so a filtered sample may round a step differently now and then.
+TEST_F(RenderTest, ASparsePictureDrawsWhatTheWholePictureDraws) {
+    constexpr int kW = 300, kH = 200;
+    std::vector<std::uint8_t> dots = enginetest::makeDots(kW, kH);
+    RefPtr<Texture2D> whole = Texture2D::createWithPixels(kW, kH, dots);
+    std::shared_ptr<const SparseCells> cells = SparseCells::split(kW, kH, dots);
+    ASSERT_TRUE(cells);
+    RefPtr<Texture2D> sparse = Texture2D::createSparse(cells, std::move(dots), kW, kH);
+    ASSERT_TRUE(sparse);
+    std::vector<std::uint8_t> noise(size_t(kW) * kH * 4, 255);
+    for (size_t i = 0; i < noise.size(); ++i)
+        if (i % 4 != 3)
+            noise[i] = std::uint8_t((i * 2654435761u) >> 13);
+    auto ground = Sprite::createWithTexture(Texture2D::createWithPixels(kW, kH, std::move(noise)));
+    ground->setPosition(187.5f, 333.5f);
+    ground->setScale(2.5f);
+    scene->addChild(ground);
+    auto sprite = Sprite::createWithTexture(whole);
+    scene->addChild(sprite);
+    struct Case {
+        Vec2 at;
+        float scaleX, scaleY, rotation;
+        bool mirrored;
+        bool exact;  // texel for pixel: the nearest texel, with no rounding to differ
+    };
+    const Case cases[] = {
+        {{150, 300}, 1, 1, 0, false, true},
+        {{150.3f, 300.2f}, 1, 1, 0, true, true},
+        {{150.3f, 300.2f}, 1, 0.9991f, 0, false, false},
+        {{170.7f, 340.4f}, 1.37f, 1.37f, 0, false, false},
+        {{120.1f, 250.6f}, 0.61f, 0.73f, 0, false, false},
+        {{180.2f, 320.9f}, 1.2f, 1.2f, 30, false, false},
+    };
+    Renderer& r = Director::getInstance()->getView()->getRenderer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scaleX << " " << c.scaleY << " " << c.rotation);
+        sprite->setPosition(c.at);
+        sprite->setScale(c.scaleX, c.scaleY);
+        sprite->setRotation(c.rotation);
+        sprite->setFlippedX(c.mirrored);
+        std::vector<std::uint8_t> drawn[2];
+        for (int i = 0; i < 2; ++i) {
+            sprite->setTexture(i == 0 ? whole : sparse);
+            r.invalidate();
+            frame();
+            ASSERT_TRUE(Director::getInstance()->getView()->readPixels(drawn[i], width, height));
+        }
+        EXPECT_EQ(r.getQuadCount(), 2 + cells->cells().size());  // the blue clear layer, the ground
+        size_t differ = 0;
+        int most = 0;
+        for (size_t p = 0; p < drawn[0].size(); ++p)
+            if (const int step = std::abs(int(drawn[0][p]) - int(drawn[1][p])); step > 0) {
+                ++differ;
+                most = std::max(most, step);
+            }
+        EXPECT_LE(most, 2);
+        EXPECT_LT(differ, c.exact ? 1 : drawn[0].size() / 20000);
+    }
 }
 
 TEST_F(RenderTest, BarProgressDrawsItsShareFromTheMidpoint) {

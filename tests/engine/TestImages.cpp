@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace enginetest {
@@ -53,6 +56,38 @@ std::vector<std::uint8_t> makeRowsPng(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             put(s, x, y, std::uint32_t(y * 37 % 256) << 24 | std::uint32_t(y * 11 % 256) << 16 | 0x40ff);
+    return encode(s, false);
+}
+
+std::vector<std::uint8_t> makeDots(int w, int h) {
+    struct Dot {
+        float x, y, radius;
+    };
+    const Dot dots[] = {
+        {1, 1, 5}, {float(w) - 2, float(h) * 0.6f, 6}, {64, 48, 7.5f}, {float(w) * 0.5f + 8, 24, 2}};
+    std::vector<std::uint8_t> px(size_t(w) * size_t(h) * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (const Dot& d : dots) {
+                const float dx = float(x) + 0.5f - d.x, dy = float(y) + 0.5f - d.y;
+                // Opaque inside, fading over the last two texels.
+                const float a = std::clamp((d.radius - std::sqrt(dx * dx + dy * dy)) / 2, 0.f, 1.f);
+                if (a <= 0)
+                    continue;
+                std::uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                p[0] = std::uint8_t(x * 29 + y * 7);
+                p[1] = std::uint8_t(y * 23 + 40);
+                p[2] = std::uint8_t((x ^ y) * 13);
+                p[3] = std::uint8_t(std::lround(a * 255));
+            }
+    return px;
+}
+
+std::vector<std::uint8_t> encodePng(int w, int h, const std::vector<std::uint8_t>& rgba) {
+    SDL_Surface* s = surface(w, h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
+                    rgba.data() + size_t(y) * size_t(w) * 4, size_t(w) * 4);
     return encode(s, false);
 }
 

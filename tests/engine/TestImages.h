@@ -16,6 +16,13 @@ std::vector<std::uint8_t> makeSplitPng(int w, int h, std::uint32_t left, std::ui
 // Every row a colour of its own (a picture whose rows can be told apart).
 std::vector<std::uint8_t> makeRowsPng(int w, int h);
 
+// RGBA pixels of a few soft dots of changing colour on full transparency: one in the top left
+// corner, one at the right edge, one over the borders of four sparse cells, one small in the
+// middle of a cell (a picture whose visible cells are few, with dots where a cell's filter
+// margin and the picture's clamped border matter).
+std::vector<std::uint8_t> makeDots(int w, int h);
+std::vector<std::uint8_t> encodePng(int w, int h, const std::vector<std::uint8_t>& rgba);
+
 // A fresh temporary directory, removed by the caller's fixture.
 std::string makeTempDir();
 void removeTree(const std::string& dir);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -360,6 +361,116 @@ TEST(TextureTest, PrefetchesAddUpAndShrinkPicturesToTheSizeShown) {
     cache->removeAllTextures();
     cache->prefetch({"big.png"}, [](const Size& px) { return Size(px.width * 0.95f, px.height * 0.95f); });
     EXPECT_EQ(cache->addImage("big.png")->getPixelsWide(), 200);
+    cache->removeAllTextures();
+    enginetest::removeTree(dir);
+}
+
+// A cell is kept when a visible texel lies in it or within one texel of it (a filtered sample on
+// its border reads that far); the rest of a mostly transparent picture is left out.
+TEST(TextureTest, ASparsePictureKeepsTheCellsWithinATexelOfAVisiblePixel) {
+    struct Case {
+        int x, y;
+        std::vector<std::pair<int, int>> kept;  // columns and rows
+    };
+    const Case cases[] = {
+        {8, 8, {{0, 0}}},          {15, 5, {{0, 0}, {1, 0}}},  // the last texel of a cell
+        {16, 5, {{0, 0}, {1, 0}}},                             // the first of the next
+        {17, 8, {{1, 0}}},         {16, 16, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {63, 63, {{3, 3}}},  // the picture's corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        std::vector<std::uint8_t> px(64 * 64 * 4, 0);
+        px[(size_t(c.y) * 64 + size_t(c.x)) * 4 + 3] = 1;
+        auto cells = SparseCells::split(64, 64, px);
+        ASSERT_TRUE(cells);
+        std::vector<std::pair<int, int>> kept;
+        for (const SparseCells::Cell& cell : cells->cells()) {
+            kept.emplace_back(cell.column, cell.row);
+            EXPECT_EQ(cells->at(cell.column, cell.row), &cell);
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(px.size(), size_t(cells->atlasWidth()) * size_t(cells->atlasHeight()) * 4);
+    }
+    // A picture mostly visible is left whole, untouched; so are pixels of the wrong size.
+    std::vector<std::uint8_t> opaque(64 * 64 * 4, 0xff);
+    EXPECT_FALSE(SparseCells::split(64, 64, opaque));
+    EXPECT_EQ(opaque, std::vector<std::uint8_t>(64 * 64 * 4, 0xff));
+    EXPECT_FALSE(SparseCells::split(64, 63, opaque));
+}
+
+// A few dots over nothing keep a small part of the pixels, and each kept cell's slot holds the
+// picture's texels around it, the picture's edge repeated beyond its border (as a sampler clamps).
+TEST(TextureTest, ASparsePictureOfAFewDotsKeepsFarFewerPixelsAndTheTexelsAroundEachCell) {
+    constexpr int kW = 400, kH = 300;
+    const std::vector<std::uint8_t> whole = enginetest::makeDots(kW, kH);
+    std::vector<std::uint8_t> atlas = whole;
+    auto cells = SparseCells::split(kW, kH, atlas);
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(cells->width(), kW);
+    EXPECT_LE(cells->cells().size(), 12u);
+    EXPECT_LT(atlas.size() * 10, whole.size());
+    EXPECT_TRUE(cells->at(0, 0));
+    EXPECT_FALSE(cells->at(1, 0));
+    EXPECT_FALSE(cells->at(5, 5));
+    auto texel = [](const std::vector<std::uint8_t>& px, int w, int x, int y) {
+        const std::uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    };
+    size_t visible = 0, differ = 0;
+    constexpr int kCell = SparseCells::kCellSize, kPad = SparseCells::kPadding;
+    for (const SparseCells::Cell& cell : cells->cells())
+        for (int j = -kPad; j < kCell + kPad; ++j)
+            for (int i = -kPad; i < kCell + kPad; ++i) {
+                const int x = std::clamp(cell.column * kCell + i, 0, kW - 1);
+                const int y = std::clamp(cell.row * kCell + j, 0, kH - 1);
+                differ += texel(atlas, cells->atlasWidth(), cell.x + i, cell.y + j) != texel(whole, kW, x, y);
+            }
+    // Every visible pixel of the picture is in a kept cell.
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if ((texel(whole, kW, x, y) & 0xff) != 0) {
+                ++visible;
+                differ += !cells->at(x / kCell, y / kCell);
+            }
+    EXPECT_GT(visible, 200u);
+    EXPECT_EQ(differ, 0u);
+    std::vector<std::uint8_t> again;
+    EXPECT_TRUE(cells->gather(kW, kH, whole, again));
+    EXPECT_EQ(again, atlas);
+}
+
+// A picture asked for sparse is split on the worker, after its shrink to the size shown; one read
+// without a prefetch is split where it is read; either reads the same cells again from its file
+// once it let go of its pixels.
+TEST(TextureTest, SparsePicturesAreSplitWhereTheyAreDecodedAndReadAgainTheSame) {
+    std::string dir = enginetest::makeTempDir();
+    const auto png = enginetest::encodePng(800, 600, enginetest::makeDots(800, 600));
+    FileUtils::writeFileAtomically(dir + "dots.png", png.data(), png.size());
+    FileUtils::getInstance()->setAssetRoot(dir);
+    FileUtils::getInstance()->setSearchPaths({});
+    auto* cache = TextureCache::getInstance();
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead);
+        cache->removeAllTextures();
+        if (ahead)
+            cache->prefetchSparse({"dots.png"},
+                                  [](const Size& px) { return Size(px.width / 2, px.height / 2); });
+        RefPtr<Texture2D> t = cache->addSparseImage("dots.png");
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(t->getCells());
+        EXPECT_EQ(t->getPictureWide(), ahead ? 400 : 800);
+        EXPECT_EQ(t->getContentSizeInPixels().width, 800);
+        EXPECT_EQ(t->isShrunk(), ahead);
+        EXPECT_FALSE(t->isOpaque());
+        EXPECT_LT(t->getPixelsWide() * t->getPixelsHigh() * 8, t->getPictureWide() * t->getPictureHigh());
+        const std::vector<std::uint8_t> pixels = t->getPixels();
+        EXPECT_TRUE(t->releasePixels());
+        EXPECT_EQ(t->getPixels(), pixels);
+    }
+    // Asked for whole, it stays whole.
+    cache->removeAllTextures();
+    EXPECT_FALSE(cache->addImage("dots.png")->getCells());
     cache->removeAllTextures();
     enginetest::removeTree(dir);
 }

@@ -8,9 +8,13 @@
 #include "core/GameManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/VisibleRect.h"
+#include "engine/system/FileUtils.h"
 #include "screens/Defines.h"
 #include "screens/GameParams.h"
 #include "screens/LosePopup.h"
@@ -445,5 +449,64 @@ TEST_F(PopupPixelsTest, TheBackdropDimsTheScreenAndThePictureIsOnTop) {
     const std::uint32_t centre = pixel(375, 667);
     EXPECT_GT(int((centre >> 24) & 0xff), 200);
 }
+
+// The won popup's sparkles, kept as their cells that hold a sparkle, look as the whole picture
+// looks over the popup's backdrop and the screen beneath: read ahead (shrunk to the window's width
+// and stretched back to it, a hair off texel for pixel) and read when the popup is made (the
+// file's own size, shrunk by the renderer).
+class WonPopupSparklesTest : public gametest::GameTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WonPopupSparklesTest, DrawWhatTheWholePictureDraws) {
+    const bool ahead = GetParam();
+    useFrame(Size(750, 1334), true);
+    RefPtr<engine::Scene> scene = runScene();
+    RefPtr<engine::Sprite> beneath = engine::Sprite::create(Defines::id.lobbyBackground);
+    beneath->setPosition(engine::VisibleRect::center());
+    scene->addChild(beneath);
+    if (ahead)
+        WonPopup::prefetchPictures();
+    RefPtr<WonPopup> popup = WonPopup::create("", "", "");
+    scene->addChild(popup, 10);
+    step(3);
+    RefPtr<engine::Texture2D> sparse =
+        engine::TextureCache::getInstance()->getTextureForKey(Defines::id.wonRandomStar);
+    ASSERT_TRUE(sparse && sparse->getCells());
+    EXPECT_EQ(sparse->isShrunk(), ahead);
+    engine::Sprite* sparkles = nullptr;
+    for (const auto& child : popup->getChildren())
+        if (auto* s = dynamic_cast<engine::Sprite*>(child.get()); s && s->getTexture() == sparse.get())
+            sparkles = s;
+    ASSERT_NE(sparkles, nullptr);
+    // The whole picture at the size its cells were cut from.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::vector<std::uint8_t> file =
+        files->getDataFromFile(files->fullPathForFilename(Defines::id.wonRandomStar));
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(engine::Texture2D::decode(file.data(), file.size(), w, h, rgba));
+    const int fileW = w, fileH = h;
+    engine::Texture2D::shrink(w, h, rgba, sparse->getPictureWide(), sparse->getPictureHigh());
+    RefPtr<engine::Texture2D> whole =
+        engine::Texture2D::createWithPixels(w, h, std::move(rgba), fileW, fileH);
+    engine::View* view = engine::Director::getInstance()->getView();
+    std::vector<std::uint8_t> drawn[2];
+    for (int i = 0; i < 2; ++i) {
+        sparkles->setTexture(i == 0 ? sparse : whole);
+        view->getRenderer().invalidate();
+        engine::Director::getInstance()->drawScene();
+        ASSERT_TRUE(view->readPixels(drawn[i], w, h));
+    }
+    size_t differ = 0;
+    int most = 0;
+    for (size_t p = 0; p < drawn[0].size(); ++p)
+        if (const int step = std::abs(int(drawn[0][p]) - int(drawn[1][p])); step > 0) {
+            ++differ;
+            most = std::max(most, step);
+        }
+    EXPECT_LE(most, 2);
+    EXPECT_LT(differ, drawn[0].size() / 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAheadOrNot, WonPopupSparklesTest, testing::Bool());
 
 }  // namespace
