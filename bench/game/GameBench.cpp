@@ -3,6 +3,8 @@
 //   BM_GameScreenCpuFrame   the game's side of a frame: tick (clock, hint hand, input) and the
 //                           traversal building the quads, nothing submitted to a device.
 //   BM_GameScreenFrameGL    a whole frame on the offscreen path, waiting until it is drawn.
+//   BM_WonPopupFrameGL      a frame of the won popup over the game screen, its light turning,
+//                           on the offscreen path: only what changed (0) or drawn whole (1).
 //   BM_StartLevel           starting a level: the level file read, decrypted and parsed, the
 //                           board built, the game screen built and entered.
 //   BM_StartLevelFromMap    the same from the level map (the old screen gone, its pictures too).
@@ -35,6 +37,7 @@
 #include "play/MainGameLayer.h"
 #include "screens/Defines.h"
 #include "screens/GameProfile.h"
+#include "screens/WonPopup.h"
 #include "services/User.h"
 #include "storage/ImageDecypt.h"
 #include "storage/LevelFile.h"
@@ -138,6 +141,33 @@ void BM_GameScreenFrameGL(benchmark::State& state) {
     state.SetLabel(frame.label());
 }
 BENCHMARK(BM_GameScreenFrameGL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_WonPopupFrameGL(benchmark::State& state) {
+    GameFrame frame(true);
+    Director* d = Director::getInstance();
+    View* v = d->getView();
+    WonPopup::prefetchPictures();
+    d->getRunningScene()->addChild(WonPopup::create("", "", ""), 10);
+    // Past its opening: the stars have landed and the numbers stopped; the light turns on.
+    for (int i = 0; i < 240; ++i)
+        d->mainLoop(1.0f / 60);
+    v->finish();
+    for (auto _ : state) {
+        if (state.range(0) == 1)
+            v->getRenderer().invalidate();
+        d->mainLoop(1.0f / 60);
+        v->finish();
+    }
+    state.counters["quads"] = double(v->getRenderer().getQuadCount());
+    state.SetLabel(frame.label());
+}
+BENCHMARK(BM_WonPopupFrameGL)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(9)

@@ -234,12 +234,11 @@ void Renderer::addCells(Texture2D* texture, const Vertex corners[4], bool uprigh
     const float uLow = std::min(u0, u1), uHigh = std::max(u0, u1);
     const float vLow = std::min(v0, v1), vHigh = std::max(v0, v1);
     constexpr int kCell = SparseCells::kCellSize;
-    const int c0 = std::max(0, int(uLow) / kCell), c1 = std::min(cells.columns() - 1, int(uHigh) / kCell);
     const int r0 = std::max(0, int(vLow) / kCell), r1 = std::min(cells.rows() - 1, int(vHigh) / kCell);
     const float atlasW = float(cells.atlasWidth()), atlasH = float(cells.atlasHeight());
     // A point of the picture (in its texels) where the whole quad puts it, read from the atlas:
-    // every pixel centre inside a cell's quad gets the texture coordinate the whole quad gave it.
-    auto at = [&](float u, float v, const SparseCells::Cell& cell, int column, int row) {
+    // every pixel centre inside a run's quad gets the texture coordinate the whole quad gave it.
+    auto at = [&](float u, float v, const SparseCells::Run& run) {
         const float fx = (u - u0) / (u1 - u0), fy = (v - v0) / (v1 - v0);
         auto mix = [&](std::uint8_t a, std::uint8_t b, std::uint8_t c) {
             return std::uint8_t(
@@ -251,16 +250,16 @@ void Renderer::addCells(Texture2D* texture, const Vertex corners[4], bool uprigh
                       mix(bl.g, br.g, tl.g),
                       mix(bl.b, br.b, tl.b),
                       mix(bl.a, br.a, tl.a),
-                      (float(cell.x) + u - float(column * kCell)) / atlasW,
-                      (float(cell.y) + v - float(row * kCell)) / atlasH};
+                      (float(run.x) + u - float(run.column * kCell)) / atlasW,
+                      (float(run.y) + v - float(run.row * kCell)) / atlasH};
     };
-    for (int row = r0; row <= r1; ++row)
-        for (int column = c0; column <= c1; ++column) {
-            const SparseCells::Cell* cell = cells.at(column, row);
-            if (!cell)
-                continue;
-            // The part of the cell the quad shows, its ends in the quad's own direction.
-            float a = std::max(uLow, float(column * kCell)), b = std::min(uHigh, float((column + 1) * kCell));
+    for (int row = r0; row <= r1; ++row) {
+        const auto [first, last] = cells.runsOfRow(row);
+        for (size_t i = first; i < last; ++i) {
+            const SparseCells::Run& run = cells.runs()[i];
+            // The part of the run the quad shows, its ends in the quad's own direction.
+            float a = std::max(uLow, float(run.column * kCell));
+            float b = std::min(uHigh, float((run.column + run.count) * kCell));
             float c = std::max(vLow, float(row * kCell)), d = std::min(vHigh, float((row + 1) * kCell));
             if (b <= a || d <= c)
                 continue;
@@ -268,10 +267,10 @@ void Renderer::addCells(Texture2D* texture, const Vertex corners[4], bool uprigh
                 std::swap(a, b);
             if (v1 < v0)
                 std::swap(c, d);
-            const Vertex q[4] = {at(a, c, *cell, column, row), at(b, c, *cell, column, row),
-                                 at(b, d, *cell, column, row), at(a, d, *cell, column, row)};
+            const Vertex q[4] = {at(a, c, run), at(b, c, run), at(b, d, run), at(a, d, run)};
             record(texture, q, upright, exact);
         }
+    }
 }
 
 Renderer::Box Renderer::opaqueInside(size_t q) const {

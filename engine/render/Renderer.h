@@ -46,8 +46,8 @@ public:
     // Starts a frame cleared to a colour, drawn into a target of the given size in pixels.
     void begin(const Color4B& clear, int outputWidth = 0, int outputHeight = 0);
     // Corners in order: bottom-left, bottom-right, top-right, top-left. A null texture draws the
-    // colour alone. A sparse picture (Texture2D::getCells) is drawn as the quads of the cells it
-    // keeps, which draw the pixels the whole picture would; its texture axes must run along the
+    // colour alone. A sparse picture (Texture2D::getCells) is drawn as a quad per run of the cells
+    // it keeps, which draw the pixels the whole picture would; its texture axes must run along the
     // quad's sides (as a sprite's do).
     void addQuad(Texture2D* texture, const Vertex corners[4]);
     // The axis-aligned rectangle with corners bottomLeft and topRight, mapped through t, in one
@@ -123,7 +123,7 @@ private:
     void* deviceTexture(Texture2D* texture);
     // Keeps a quad placed on the pixels of this frame.
     void record(Texture2D* texture, const Vertex corners[4], bool upright, bool exact);
-    // A quad of a sparse picture as the quads of its kept cells it shows, each from the atlas.
+    // A quad of a sparse picture as the quads of the runs of kept cells it shows, from the atlas.
     void addCells(Texture2D* texture, const Vertex corners[4], bool upright, bool exact);
     // The pixels of quad q that read only texels of full alpha (empty when none or not known).
     Box opaqueInside(size_t q) const;

@@ -31,23 +31,70 @@ std::shared_ptr<const SparseCells> SparseCells::split(int width, int height,
                     kept[size_t(r) * size_t(s->columns_) + size_t(c)] = 1;
         }
     }
-    const size_t count = size_t(std::count(kept.begin(), kept.end(), 1));
-    // Slots in rows of a nearly square atlas.
-    const int across = std::max(1, int(std::ceil(std::sqrt(double(count)))));
-    const int down = std::max(1, int((count + size_t(across) - 1) / size_t(across)));
-    s->atlasWidth_ = across * kSlot;
-    s->atlasHeight_ = down * kSlot;
+    // Runs of kept cells along each row.
+    long area = 0;
+    int widest = 0;
+    s->rowRuns_.assign(size_t(s->rows_) + 1, 0);
+    for (int r = 0; r < s->rows_; ++r) {
+        s->rowRuns_[size_t(r)] = s->runs_.size();
+        for (int c = 0; c < s->columns_; ++c) {
+            if (!kept[size_t(r) * size_t(s->columns_) + size_t(c)])
+                continue;
+            if (s->runs_.empty() || s->runs_.back().row != r ||
+                s->runs_.back().column + s->runs_.back().count != c)
+                s->runs_.push_back({c, r, 0, 0, 0});
+            ++s->runs_.back().count;
+        }
+        for (size_t i = s->rowRuns_[size_t(r)]; i < s->runs_.size(); ++i) {
+            area += long(slotWidth(s->runs_[i].count)) * kSlotHeight;
+            widest = std::max(widest, slotWidth(s->runs_[i].count));
+        }
+    }
+    s->rowRuns_.back() = s->runs_.size();
+    // The widest runs first, each on the first shelf with room for it; of the atlas widths from the
+    // widest run's to twice a square's side, the one that wastes least.
+    std::vector<size_t> order(s->runs_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return s->runs_[a].count > s->runs_[b].count; });
+    std::vector<int> shelves;  // texels used along each
+    auto pack = [&](int across, bool place) {
+        shelves.clear();
+        for (size_t i : order) {
+            Run& run = s->runs_[i];
+            const int w = slotWidth(run.count);
+            size_t shelf = 0;
+            while (shelf < shelves.size() && shelves[shelf] + w > across)
+                ++shelf;
+            if (shelf == shelves.size())
+                shelves.push_back(0);
+            if (place) {
+                run.x = shelves[shelf] + kPadding;
+                run.y = int(shelf) * kSlotHeight + kPadding;
+            }
+            shelves[shelf] += w;
+        }
+        return std::max<int>(1, int(shelves.size())) * kSlotHeight;
+    };
+    // (At most about 64 widths tried, so a large picture of many runs is packed quickly too.)
+    const int narrowest = std::max(widest, kSlotHeight);
+    const int broadest = std::max(narrowest, 2 * int(std::ceil(std::sqrt(double(area)))));
+    const int step = std::max(1, (broadest - narrowest) / 64);
+    long best = -1;
+    for (int across = narrowest; across <= broadest; across += step)
+        if (const long a = long(across) * pack(across, false); best < 0 || a < best) {
+            best = a;
+            s->atlasWidth_ = across;
+        }
+    s->atlasHeight_ = pack(s->atlasWidth_, true);
     if (long(s->atlasWidth_) * s->atlasHeight_ * 2 > long(width) * height)
         return nullptr;
     s->index_.assign(kept.size(), -1);
-    for (int r = 0; r < s->rows_; ++r)
-        for (int c = 0; c < s->columns_; ++c) {
-            const size_t i = size_t(r) * size_t(s->columns_) + size_t(c);
-            if (!kept[i])
-                continue;
-            const int slot = int(s->cells_.size());
-            s->index_[i] = slot;
-            s->cells_.push_back({c, r, slot % across * kSlot + kPadding, slot / across * kSlot + kPadding});
+    for (const Run& run : s->runs_)
+        for (int i = 0; i < run.count; ++i) {
+            s->index_[size_t(run.row) * size_t(s->columns_) + size_t(run.column + i)] = int(s->cells_.size());
+            s->cells_.push_back({run.column + i, run.row, run.x + i * kCellSize, run.y});
         }
     std::vector<std::uint8_t> atlas;
     s->gather(width, height, rgba, atlas);
@@ -62,20 +109,21 @@ bool SparseCells::gather(int width, int height, const std::vector<std::uint8_t>&
     // Texels of the atlas outside every slot stay transparent; a slot is filled whole, from the
     // picture clamped to its border.
     atlas.assign(size_t(atlasWidth_) * size_t(atlasHeight_) * 4, 0);
-    for (const Cell& cell : cells_) {
-        const int x0 = cell.column * kCellSize - kPadding, y0 = cell.row * kCellSize - kPadding;
-        for (int j = 0; j < kSlot; ++j) {
+    for (const Run& run : runs_) {
+        const int x0 = run.column * kCellSize - kPadding, y0 = run.row * kCellSize - kPadding;
+        const int across = slotWidth(run.count);
+        for (int j = 0; j < kSlotHeight; ++j) {
             const int sy = std::clamp(y0 + j, 0, height - 1);
             const std::uint8_t* from = whole.data() + size_t(sy) * size_t(width) * 4;
             std::uint8_t* to =
                 atlas.data() +
-                (size_t(cell.y - kPadding + j) * size_t(atlasWidth_) + size_t(cell.x - kPadding)) * 4;
+                (size_t(run.y - kPadding + j) * size_t(atlasWidth_) + size_t(run.x - kPadding)) * 4;
             // The texels inside the picture in one copy, the clamped ones beyond its sides apart.
-            const int in0 = std::max(x0, 0), in1 = std::min(x0 + kSlot, width);
+            const int in0 = std::max(x0, 0), in1 = std::min(x0 + across, width);
             std::memcpy(to + size_t(in0 - x0) * 4, from + size_t(in0) * 4, size_t(in1 - in0) * 4);
             for (int i = 0; i < in0 - x0; ++i)
                 std::memcpy(to + size_t(i) * 4, from, 4);
-            for (int i = in1 - x0; i < kSlot; ++i)
+            for (int i = in1 - x0; i < across; ++i)
                 std::memcpy(to + size_t(i) * 4, from + size_t(width - 1) * 4, 4);
         }
     }

@@ -42,9 +42,9 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& path, bool sparse) {
         return nullptr;
     }
     if (const SparseCells* cells = t->getCells())
-        MLOG_TRACE("engine: %s keeps %zu cells of %d x %d, an atlas of %d x %d", path.c_str(),
-                   cells->cells().size(), cells->width(), cells->height(), cells->atlasWidth(),
-                   cells->atlasHeight());
+        MLOG_TRACE("engine: %s keeps %zu cells (%zu runs) of %d x %d, an atlas of %d x %d", path.c_str(),
+                   cells->cells().size(), cells->runs().size(), cells->width(), cells->height(),
+                   cells->atlasWidth(), cells->atlasHeight());
     t->setSourceFile(full);
     // Two files of the same picture (the game's first and third stars) share one texture.
     if (RefPtr<Texture2D> same = samePicture(*t))

@@ -326,7 +326,7 @@ TEST_F(RenderTest, ASparsePictureDrawsWhatTheWholePictureDraws) {
             frame();
             ASSERT_TRUE(Director::getInstance()->getView()->readPixels(drawn[i], width, height));
         }
-        EXPECT_EQ(r.getQuadCount(), 2 + cells->cells().size());  // the blue clear layer, the ground
+        EXPECT_EQ(r.getQuadCount(), 2 + cells->runs().size());  // the blue clear layer, the ground
         size_t differ = 0;
         int most = 0;
         for (size_t p = 0; p < drawn[0].size(); ++p)

@@ -371,12 +371,15 @@ TEST(TextureTest, ASparsePictureKeepsTheCellsWithinATexelOfAVisiblePixel) {
     struct Case {
         int x, y;
         std::vector<std::pair<int, int>> kept;  // columns and rows
+        size_t runs;                            // of cells side by side, one quad each
     };
     const Case cases[] = {
-        {8, 8, {{0, 0}}},          {15, 5, {{0, 0}, {1, 0}}},  // the last texel of a cell
-        {16, 5, {{0, 0}, {1, 0}}},                             // the first of the next
-        {17, 8, {{1, 0}}},         {16, 16, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-        {63, 63, {{3, 3}}},  // the picture's corner
+        {8, 8, {{0, 0}}, 1},                            // inside a cell
+        {15, 5, {{0, 0}, {1, 0}}, 1},                   // the last texel of a cell
+        {16, 5, {{0, 0}, {1, 0}}, 1},                   // the first of the next
+        {17, 8, {{1, 0}}, 1},                           // one texel further
+        {16, 16, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 2},  // a corner of four cells
+        {63, 63, {{3, 3}}, 1},                          // the picture's corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -390,6 +393,7 @@ TEST(TextureTest, ASparsePictureKeepsTheCellsWithinATexelOfAVisiblePixel) {
             EXPECT_EQ(cells->at(cell.column, cell.row), &cell);
         }
         EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(cells->runs().size(), c.runs);
         EXPECT_EQ(px.size(), size_t(cells->atlasWidth()) * size_t(cells->atlasHeight()) * 4);
     }
     // A picture mostly visible is left whole, untouched; so are pixels of the wrong size.
