@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameDifference.h"
 #include "TestImages.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Renderer.h"
@@ -327,15 +328,9 @@ TEST_F(RenderTest, ASparsePictureDrawsWhatTheWholePictureDraws) {
             ASSERT_TRUE(Director::getInstance()->getView()->readPixels(drawn[i], width, height));
         }
         EXPECT_EQ(r.getQuadCount(), 2 + cells->runs().size());  // the blue clear layer, the ground
-        size_t differ = 0;
-        int most = 0;
-        for (size_t p = 0; p < drawn[0].size(); ++p)
-            if (const int step = std::abs(int(drawn[0][p]) - int(drawn[1][p])); step > 0) {
-                ++differ;
-                most = std::max(most, step);
-            }
-        EXPECT_LE(most, 2);
-        EXPECT_LT(differ, c.exact ? 1 : drawn[0].size() / 20000);
+        const enginetest::FrameDifference d = enginetest::FrameDifference::of(drawn[0], drawn[1]);
+        EXPECT_LE(d.most, 2);
+        EXPECT_LT(d.differ, c.exact ? 1 : drawn[0].size() / 20000);
     }
 }
 

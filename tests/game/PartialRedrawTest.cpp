@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "core/CommonController.h"
@@ -11,6 +10,7 @@
 #include "screens/RunningScreen.h"
 #include "screens/WonPopup.h"
 #include "services/User.h"
+#include "tests/engine/FrameDifference.h"
 #include "tests/game/PlayFixture.h"
 #include "widgets/CoveredSprite.h"
 
@@ -108,15 +108,9 @@ TEST_F(PartialRedrawTest, TheWonPopupsLightIsDrawnOnlyWhereItShows) {
         light->setTrimmed(true);
         r.invalidate();
         d->drawScene();
-        size_t differ = 0;
-        int most = 0;
-        for (size_t p = 0; p < trimmed.size(); ++p)
-            if (const int step = std::abs(int(trimmed[p]) - int(whole[p])); step > 0) {
-                ++differ;
-                most = std::max(most, step);
-            }
-        EXPECT_LE(most, 2) << "frame " << frame;
-        EXPECT_LT(differ, trimmed.size() / 1000) << "frame " << frame;
+        const enginetest::FrameDifference differ = enginetest::FrameDifference::of(trimmed, whole);
+        EXPECT_LE(differ.most, 2) << "frame " << frame;
+        EXPECT_LT(differ.differ, trimmed.size() / 1000) << "frame " << frame;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "screens/WonPopup.h"
 #include "services/SoundManager.h"
 #include "storage/MapManager.h"
+#include "tests/engine/FrameDifference.h"
 #include "tests/game/GameTestEnv.h"
 #include "widgets/CommonLayer.h"
 
@@ -496,15 +497,9 @@ TEST_P(WonPopupSparklesTest, DrawWhatTheWholePictureDraws) {
         engine::Director::getInstance()->drawScene();
         ASSERT_TRUE(view->readPixels(drawn[i], w, h));
     }
-    size_t differ = 0;
-    int most = 0;
-    for (size_t p = 0; p < drawn[0].size(); ++p)
-        if (const int step = std::abs(int(drawn[0][p]) - int(drawn[1][p])); step > 0) {
-            ++differ;
-            most = std::max(most, step);
-        }
-    EXPECT_LE(most, 2);
-    EXPECT_LT(differ, drawn[0].size() / 10000);
+    const enginetest::FrameDifference d = enginetest::FrameDifference::of(drawn[0], drawn[1]);
+    EXPECT_LE(d.most, 2);
+    EXPECT_LT(d.differ, drawn[0].size() / 10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadAheadOrNot, WonPopupSparklesTest, testing::Bool());
