@@ -41,7 +41,7 @@ public:
                                             std::optional<bool> opaque = std::nullopt);
     // A picture of which only the cells that hold a visible pixel are kept: atlas holds them as
     // cells lays them out, for the picture (shrunk from a file of sourceWidth × sourceHeight) at
-    // cells' width × height. The renderer draws a quad of it as one quad per kept cell.
+    // cells' width × height. The renderer draws a quad of it as a quad per run of kept cells.
     static RefPtr<Texture2D> createSparse(std::shared_ptr<const SparseCells> cells,
                                           std::vector<std::uint8_t> atlas, int sourceWidth, int sourceHeight);
     // Keeps rows top .. top + rows of width × height RGBA pixels (nothing changes unless that is

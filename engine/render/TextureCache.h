@@ -75,7 +75,7 @@ public:
     }
     // The same for pictures that are mostly fully transparent (a few sparkles over nothing): each
     // keeps only the cells of it that hold a visible pixel (when that saves a good part of them),
-    // split on the worker, and a sprite of it draws only those.
+    // split where it is decoded (on a worker, where there are), and a sprite of it draws only those.
     void prefetchSparse(const std::vector<std::string>& paths, ImagePrefetcher::ShownSize shown) {
         request(paths, {.shown = std::move(shown), .sparse = true});
     }
