@@ -273,6 +273,14 @@ void Renderer::addCells(Texture2D* texture, const Vertex corners[4], bool uprigh
     }
 }
 
+bool Renderer::oneColour(size_t q) const {
+    const Vertex* v = &vertices_[4 * q];
+    for (int i = 1; i < 4; ++i)
+        if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a)
+            return false;
+    return true;
+}
+
 Renderer::Box Renderer::opaqueInside(size_t q) const {
     Texture2D* t = textures_[q];
     const Vertex* v = &vertices_[4 * q];  // bottom-left, bottom-right, top-right, top-left
@@ -409,7 +417,16 @@ void Renderer::submit(const Box* clip) {
         }
     }
     const bool beside = !hidden && part.area() * 2 >= area.area();
-    SDL_SetRenderDrawColor(sdl_, clear_.r, clear_.g, clear_.b, clear_.a);
+    // A colour alone hiding the whole frame (a screen's backdrop) is a clear in that colour: the
+    // same pixels, and the driver needs no program for untextured quads.
+    Color4B clear = clear_;
+    if (hidden && !clip && !textures_[first] && oneColour(first)) {
+        const Vertex& v = vertices_[4 * first];
+        clear = Color4B(v.r, v.g, v.b, v.a);
+        hidden = false;
+        ++first;
+    }
+    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
     if (clip) {
         const SDL_Rect rect{clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0};
         SDL_RenderSetClipRect(sdl_, &rect);

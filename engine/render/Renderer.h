@@ -125,6 +125,8 @@ private:
     void record(Texture2D* texture, const Vertex corners[4], bool upright, bool exact);
     // A quad of a sparse picture as the quads of the runs of kept cells it shows, from the atlas.
     void addCells(Texture2D* texture, const Vertex corners[4], bool upright, bool exact);
+    // Whether the four corners of quad q have the same colour.
+    bool oneColour(size_t q) const;
     // The pixels of quad q that read only texels of full alpha (empty when none or not known).
     Box opaqueInside(size_t q) const;
     // Draws the quads of indices_ (one quad with tight box quad) clipped into parts: copied in

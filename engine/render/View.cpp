@@ -202,7 +202,22 @@ void View::presentProbing() {
     auto read = [this, &corner](std::uint8_t(&px)[4]) {
         return SDL_RenderReadPixels(sdlRenderer_, &corner, SDL_PIXELFORMAT_RGBA32, px, 4) == 0;
     };
+    // The mark is a one-texel picture drawn as pictures are (blended, filtered): a filled
+    // rectangle would have the driver make a program for untextured quads in the first frames,
+    // which llvmpipe compiles for longer than the whole loading screen takes to draw.
+    if (!probeMark_) {
+        probeMark_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (probeMark_) {
+            SDL_SetTextureBlendMode(probeMark_, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(probeMark_, SDL_ScaleModeLinear);
+        }
+    }
     auto fill = [this, &corner](const std::uint8_t* rgb) {
+        const std::uint8_t texel[4] = {rgb[0], rgb[1], rgb[2], 255};
+        if (probeMark_ && SDL_UpdateTexture(probeMark_, nullptr, texel, 4) == 0) {
+            SDL_RenderCopy(sdlRenderer_, probeMark_, nullptr, &corner);
+            return;
+        }
         SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(sdlRenderer_, rgb[0], rgb[1], rgb[2], 255);
         SDL_RenderFillRect(sdlRenderer_, &corner);
@@ -225,6 +240,7 @@ void View::presentProbing() {
     std::memcpy(lastMark_, mark, 3);
     if (!kept) {
         probesLeft_ = 0;
+        dropProbeMark();
         MLOG("engine: the window does not keep its frame between presents; every frame is drawn whole");
         return;
     }
@@ -232,11 +248,20 @@ void View::presentProbing() {
         return;
     // The frame's own pixel goes back under the mark before the next frame draws only what changed.
     fill(drawn);
+    dropProbeMark();
     renderer_->setPartialRedraw(true);
+}
+
+void View::dropProbeMark() {
+    if (!probeMark_)
+        return;
+    SDL_DestroyTexture(probeMark_);  // SDL draws what is queued with it first
+    probeMark_ = nullptr;
 }
 
 View::~View() {
     renderer_.reset();  // drops device textures while the SDL renderer still exists
+    dropProbeMark();
     if (sdlRenderer_)
         SDL_DestroyRenderer(sdlRenderer_);
     if (surface_)

@@ -14,6 +14,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace engine {
@@ -108,6 +109,7 @@ private:
     // Presents a frame drawn whole and finds whether the window kept it; partial redraws follow
     // once kProbeFrames frames have been kept.
     void presentProbing();
+    void dropProbeMark();
     // Ends every touch still down as cancelled.
     void cancelTouches();
     struct InputEvent {
@@ -131,8 +133,9 @@ private:
     bool glFinishLooked_ = false;
     std::deque<InputEvent> input_;
     static constexpr int kProbeFrames = 3;
-    int probesLeft_ = 0;             // presented frames still to be checked
-    std::uint8_t lastMark_[3] = {};  // the corner's colour the last checked frame presented
+    int probesLeft_ = 0;                // presented frames still to be checked
+    std::uint8_t lastMark_[3] = {};     // the corner's colour the last checked frame presented
+    SDL_Texture* probeMark_ = nullptr;  // the one texel the checks draw the mark with
 };
 
 }  // namespace engine

@@ -334,6 +334,36 @@ TEST_F(RenderTest, ASparsePictureDrawsWhatTheWholePictureDraws) {
     }
 }
 
+// A colour hiding the whole frame becomes the frame's clear: no quad is drawn for it, and the
+// frame shows the same pixels (a colour seen through is still blended over the clear colour).
+TEST_F(RenderTest, AColourCoveringTheFrameIsItsClear) {
+    Renderer& r = Director::getInstance()->getView()->getRenderer();
+    struct Case {
+        std::uint8_t opacity;
+        size_t draws;
+        std::uint32_t shown;
+    };
+    for (const Case& c : {Case{255, 0, kBlue}, Case{128, 1, 0x000080ffu}}) {
+        scene->removeAllChildren();
+        scene->addChild(LayerColor::create(Color4B(0, 0, 255, c.opacity)));
+        frame();
+        EXPECT_EQ(r.getDrawCount(), c.draws) << int(c.opacity);
+        EXPECT_EQ(pixel(0, 0), c.shown) << int(c.opacity);
+        EXPECT_EQ(pixel(749, 1333), c.shown) << int(c.opacity);
+    }
+    // What lies over it is drawn on that clear.
+    scene->removeAllChildren();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    auto sprite = Sprite::create("split.png");
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    frame();
+    EXPECT_EQ(r.getDrawCount(), 1u);
+    EXPECT_EQ(pixel(200 - 15, 1334 - 200), kRed);
+    EXPECT_EQ(pixel(200 + 15, 1334 - 200), kGreen);
+    EXPECT_EQ(pixel(10, 10), kBlue);
+}
+
 TEST_F(RenderTest, BarProgressDrawsItsShareFromTheMidpoint) {
     auto bar = ProgressTimer::create(Sprite::create("white.png"));  // 100 × 20 units
     bar->setMidpoint(Vec2(0, 0));
