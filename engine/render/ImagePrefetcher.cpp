@@ -229,6 +229,8 @@ bool ImagePrefetcher::decodeOne(State& state, bool worker, std::vector<std::uint
         d.onDisk = true;  // the thread that reads it back works its opacity out
     } else if (d.ok && !d.opaque) {
         d.opaque = Texture2D::allOpaque(d.rgba);
+        if (long(d.width) * d.height >= Texture2D::kOpaqueAreaFrom)
+            d.opaqueArea = Texture2D::opaqueAreaOf(d.width, d.height, d.rgba, *d.opaque);
     }
     std::lock_guard<std::mutex> lock(state.mutex);
     auto it = state.pictures.find(request.key);

@@ -13,6 +13,7 @@
 
 #include "engine/render/PictureDiskCache.h"
 #include "engine/render/SparseCells.h"
+#include "engine/render/Texture2D.h"
 #include "engine/system/Size.h"
 
 namespace engine {
@@ -41,6 +42,9 @@ public:
         // Whether no pixel is transparent, worked out where the pixels were made (not on the
         // thread that draws); empty when not.
         std::optional<bool> opaque;
+        // Its largest opaque rectangle, worked out there too for a picture large enough to be
+        // drawn in parts.
+        std::optional<Texture2D::Area> opaqueArea;
         // Waiting: the pixels were let go, as the disk cache holds them soundly (take reads them).
         bool onDisk = false;
         // Kept as the cells that hold a visible pixel: rgba is their atlas (width × height).

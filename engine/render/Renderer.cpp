@@ -138,8 +138,9 @@ void* Renderer::deviceTexture(Texture2D* texture) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     texture->setDeviceTexture(this, t);
     // (A sparse picture's atlas has no place of its own on the screen.)
-    if (!texture->getCells() && long(texture->getPixelsWide()) * texture->getPixelsHigh() >= kMinCopiedPart)
-        texture->measureOpaqueArea();
+    if (!texture->getCells() &&
+        long(texture->getPixelsWide()) * texture->getPixelsHigh() >= Texture2D::kOpaqueAreaFrom)
+        texture->measureOpaqueArea();  // unless the worker that decoded it did
     // The GPU holds the picture now; a picture from a file reads it again if it is ever needed.
     texture->releasePixels();
     return t;

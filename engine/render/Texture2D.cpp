@@ -102,7 +102,7 @@ RefPtr<Texture2D> Texture2D::createWithPixels(int width, int height, std::vector
 
 RefPtr<Texture2D> Texture2D::createWithRows(int width, int height, std::vector<std::uint8_t> rgba,
                                             int sourceWidth, int sourceHeight, int keptTop, int fullHeight,
-                                            std::optional<bool> opaque) {
+                                            std::optional<bool> opaque, std::optional<Area> opaqueArea) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4 ||
         sourceWidth < width || sourceHeight < fullHeight || keptTop < 0 || keptTop + height > fullHeight)
         return nullptr;
@@ -115,6 +115,10 @@ RefPtr<Texture2D> Texture2D::createWithRows(int width, int height, std::vector<s
     t->fullHeight_ = fullHeight;
     t->pixels_ = std::move(rgba);
     t->opaque_ = opaque ? *opaque : allOpaque(t->pixels_);
+    if (opaqueArea) {
+        t->opaqueArea_ = *opaqueArea;
+        t->opaqueRevision_ = t->revision_;
+    }
     liveTextures().insert(t.get());
     return t;
 }
@@ -284,33 +288,39 @@ void Texture2D::measureOpaqueArea() {
     if (opaqueRevision_ == revision_ || pixels_.empty())
         return;
     opaqueRevision_ = revision_;
-    opaqueArea_ = {};
-    if (opaque_) {
-        opaqueArea_ = {0, 0, width_, height_};
-        return;
-    }
+    opaqueArea_ = opaqueAreaOf(width_, height_, pixels_, opaque_);
+}
+
+Texture2D::Area Texture2D::opaqueAreaOf(int width, int height, const std::vector<std::uint8_t>& rgba,
+                                        bool opaque) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
+        return {};
+    if (opaque)
+        return {0, 0, width, height};
     // The largest rectangle under the histogram of opaque runs down to each row, row by row.
-    std::vector<int> run(size_t(width_), 0), stack;
+    Area area;
+    std::vector<int> run(size_t(width), 0), stack;
     long best = 0;
-    for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* row = &pixels_[size_t(y) * size_t(width_) * 4];
-        for (int x = 0; x < width_; ++x)
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = &rgba[size_t(y) * size_t(width) * 4];
+        for (int x = 0; x < width; ++x)
             run[size_t(x)] = row[size_t(x) * 4 + 3] == 0xff ? run[size_t(x)] + 1 : 0;
         stack.clear();
-        for (int x = 0; x <= width_; ++x) {
-            const int h = x < width_ ? run[size_t(x)] : 0;
+        for (int x = 0; x <= width; ++x) {
+            const int h = x < width ? run[size_t(x)] : 0;
             while (!stack.empty() && run[size_t(stack.back())] >= h) {
                 const int top = run[size_t(stack.back())];
                 stack.pop_back();
                 const int left = stack.empty() ? 0 : stack.back() + 1;
                 if (long(top) * (x - left) > best) {
                     best = long(top) * (x - left);
-                    opaqueArea_ = {left, y + 1 - top, x, y + 1};
+                    area = {left, y + 1 - top, x, y + 1};
                 }
             }
             stack.push_back(x);
         }
     }
+    return area;
 }
 
 std::uint64_t Texture2D::nextSerial() {

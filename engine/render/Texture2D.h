@@ -21,6 +21,13 @@ namespace engine {
 // needs no window or renderer; the renderer uploads the pixels to the GPU at the first draw.
 class Texture2D : public Ref {
 public:
+    // Texels x0 <= x < x1, y0 <= y < y1 (top row first).
+    struct Area {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    // Pictures of fewer texels are drawn whole: their opaque area is never looked for.
+    static constexpr long kOpaqueAreaFrom = 128 * 128;
+
     // Decodes PNG or JPEG bytes with SDL_image; null (and one log line) when they are not an image.
     static RefPtr<Texture2D> createWithImageData(const std::uint8_t* bytes, size_t size);
     // Takes width × height RGBA pixels; null when the sizes do not match.
@@ -35,10 +42,15 @@ public:
     static bool allOpaque(const std::vector<std::uint8_t>& rgba);
     // The same for a picture of which only the rows that can be seen are kept: rgba holds rows
     // keptTop .. keptTop + height of the picture shrunk to width × fullHeight; the rest is never
-    // drawn (a sprite draws the part it has pixels for).
+    // drawn (a sprite draws the part it has pixels for). opaqueArea, when known, is what
+    // opaqueAreaOf says of the pixels.
     static RefPtr<Texture2D> createWithRows(int width, int height, std::vector<std::uint8_t> rgba,
                                             int sourceWidth, int sourceHeight, int keptTop, int fullHeight,
-                                            std::optional<bool> opaque = std::nullopt);
+                                            std::optional<bool> opaque = std::nullopt,
+                                            std::optional<Area> opaqueArea = std::nullopt);
+    // The largest rectangle of texels with full alpha in width × height RGBA pixels (all of them
+    // when opaque); any thread.
+    static Area opaqueAreaOf(int width, int height, const std::vector<std::uint8_t>& rgba, bool opaque);
     // A picture of which only the cells that hold a visible pixel are kept: atlas holds them as
     // cells lays them out, for the picture (shrunk from a file of sourceWidth × sourceHeight) at
     // cells' width × height. The renderer draws a quad of it as a quad per run of kept cells.
@@ -109,10 +121,6 @@ public:
     // Every pixel has full alpha: drawn at full opacity it needs no blending (the rasteriser's
     // blend path costs far more than a plain copy). Measured when the pixels are set.
     bool isOpaque() const { return opaque_; }
-    // Texels x0 <= x < x1, y0 <= y < y1 (top row first).
-    struct Area {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    };
     // The largest rectangle of texels with full alpha, as measured by measureOpaqueArea since the
     // pixels last changed; empty before.
     Area getOpaqueArea() const { return opaqueRevision_ == revision_ ? opaqueArea_ : Area{}; }

@@ -79,7 +79,8 @@ RefPtr<Texture2D> TextureCache::takePrefetched(const std::string& key) {
         return Texture2D::createSparse(std::move(d->cells), std::move(d->rgba), d->sourceWidth,
                                        d->sourceHeight);
     return Texture2D::createWithRows(d->width, d->height, std::move(d->rgba), d->sourceWidth, d->sourceHeight,
-                                     d->keptTop, d->fullHeight > 0 ? d->fullHeight : d->height, d->opaque);
+                                     d->keptTop, d->fullHeight > 0 ? d->fullHeight : d->height, d->opaque,
+                                     d->opaqueArea);
 }
 
 RefPtr<Texture2D> TextureCache::addPrefetchedImage(const std::string& key) {

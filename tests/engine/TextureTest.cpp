@@ -296,15 +296,17 @@ TEST(TextureTest, PrefetchedPicturesAreThePicturesOfTheFiles) {
     std::string dir = enginetest::makeTempDir();
     auto a = enginetest::makePng(6, 3, 0x102030ff), b = enginetest::makeJpeg(16, 16, 0x20c040ff);
     auto c = enginetest::makePng(4, 4, 0x10203080);
+    auto half = enginetest::makeSplitPng(200, 100, 0xff0000ff, 0x00ff0040);  // 128 x 128 texels or more
     FileUtils::writeFileAtomically(dir + "a.png", a.data(), a.size());
     FileUtils::writeFileAtomically(dir + "b.jpg", b.data(), b.size());
     FileUtils::writeFileAtomically(dir + "c.png", c.data(), c.size());
+    FileUtils::writeFileAtomically(dir + "half.png", half.data(), half.size());
     FileUtils::writeFileAtomically(dir + "bad.png", "not a picture");
     FileUtils::getInstance()->setAssetRoot(dir);
     FileUtils::getInstance()->setSearchPaths({});
     auto* cache = TextureCache::getInstance();
     cache->removeAllTextures();
-    cache->prefetch({"a.png", "b.jpg", "c.png", "bad.png", "missing.png"});
+    cache->prefetch({"a.png", "b.jpg", "c.png", "half.png", "bad.png", "missing.png"});
     auto ta = cache->addImage("a.png");
     ASSERT_TRUE(ta);
     EXPECT_EQ(ta->getPixelsWide(), 6);
@@ -314,6 +316,15 @@ TEST(TextureTest, PrefetchedPicturesAreThePicturesOfTheFiles) {
     auto tc = cache->addImage("c.png");
     ASSERT_TRUE(tc);
     EXPECT_FALSE(tc->isOpaque());
+    // So is the opaque part of a picture large enough to be drawn in parts: known before the
+    // picture is first drawn, so the thread that draws never scans it.
+    auto th = cache->addImage("half.png");
+    ASSERT_TRUE(th);
+    const Texture2D::Area opaque = th->getOpaqueArea();
+    EXPECT_EQ(opaque.x0, 0);
+    EXPECT_EQ(opaque.y0, 0);
+    EXPECT_EQ(opaque.x1, 100);
+    EXPECT_EQ(opaque.y1, 100);
     EXPECT_EQ(ta->getSourceFile(), dir + "a.png");
     auto tb = cache->addImage("b.jpg");
     ASSERT_TRUE(tb);
