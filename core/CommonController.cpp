@@ -100,10 +100,15 @@ void CommonController::onMenuSelected() {
 void CommonController::onConfigLoaded(bool changed) {
     MapLoader* loader = MapLoader::getInstance();
     listenToLevelFiles();
-    if (changed)
-        loader->download();
-    else
+    if (!changed) {
         loader->load();
+        return;
+    }
+    // A level started before the download ends plays the copy there is now: its background is
+    // read ahead as a loaded level's is, not decoded whole in the frame that builds the level.
+    if (MapPoint* selected = MapManager::getInstance()->getSelected())
+        prefetchLevelBackground(selected->getIndex());
+    loader->download();
 }
 
 void CommonController::onMapPointLoaded(const std::string& path) {

@@ -525,6 +525,37 @@ TEST_F(ApplicationTest, HelpOpensAndCloses) {
 
 // A content server with a new level-set version: the level files download one after another while
 // the player is already on the map, and the next level started is the downloaded copy.
+// While a new level set downloads, the selected level can be started from the copy there is: its
+// background is read ahead once the first screen is up, as when no download runs (it used to be
+// decoded whole, at the file's size, in the frame that built the level).
+TEST_F(ApplicationTest, TheSelectedLevelsBackgroundIsReadAheadWhileTheLevelSetDownloads) {
+    std::atomic<bool> release{false};
+    mimbo_test::ScriptedHttpServer http([&](const std::string& path) {
+        mimbo_test::ScriptedHttpServer::Reply reply;
+        if (path == "/config-android.txt") {
+            reply.body = "false#1.0#50#50#3#map_#new-set";
+        } else {
+            for (int waited = 0; !release && waited < 2000; ++waited)  // 10 s at most
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            reply.status = 404;
+        }
+        return reply;
+    });
+    notFirstStart();
+    openLevels(3, 2);
+    closeStores();
+    launch(http.baseUrl());
+    ASSERT_EQ(screen(), "map");
+    step(2.f / 60);  // the map drawn
+    const std::string path = MapLoader::getInstance()->getDelegate()->existingPath(2);
+    auto level = LevelFile::fromProtectedText(engine::FileUtils::getInstance()->getStringFromFile(path));
+    ASSERT_TRUE(level);
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    EXPECT_EQ(MapLoader::getInstance()->numberLevelDownloadeds(), 0);
+    EXPECT_TRUE(cache->isPrefetched(level->getBackground()) || cache->hasTexture(level->getBackground()));
+    release = true;
+}
+
 TEST_F(ApplicationTest, LevelsDownloadWhileThePlayerIsOnTheMap) {
     const std::string shipped = gametest::assetDir() + "/common/data/";
     auto fileText = [](const std::string& path) {
