@@ -132,7 +132,7 @@ void TextureCache::usePrefetchWorkers(bool workers) {
 }
 
 size_t TextureCache::removeUnusedTextures() {
-    size_t removed = 0;
+    size_t removed = removeUnusedRemadeTextures();
     // A picture may be cached under several names (samePicture).
     std::unordered_map<const Texture2D*, unsigned> names;
     for (const auto& [key, texture] : textures_)
@@ -141,14 +141,8 @@ size_t TextureCache::removeUnusedTextures() {
         // Only the cache holds it (no sprite, label or screen uses it) and it can be read again
         // from its file; pictures given from memory stay.
         unsigned& cached = names[it->second.get()];
-        const bool unused = it->second->getReferenceCount() == cached;
-        if (unused && remade_.count(it->first)) {
-            remade_.erase(it->first);
-            --cached;
-            it = textures_.erase(it);
-            ++removed;
-        } else if (unused && !it->second->getSourceFile().empty() &&
-                   (!kept_.count(it->first) || parked_.count(it->first))) {
+        if (it->second->getReferenceCount() == cached && !it->second->getSourceFile().empty() &&
+            (!kept_.count(it->first) || parked_.count(it->first))) {
             parked_.erase(it->first);
             --cached;
             it = textures_.erase(it);

@@ -97,10 +97,10 @@ void MenuItemImage::setDisabledImage(const RefPtr<Sprite>& image) {
 
 void MenuItemImage::updateImagesVisibility() {
     Sprite* shown = normal_.get();
-    if (!enabled_ && (disabled_ || !disabledPath_.empty()))
-        shown = getDisabledImage();
-    else if (enabled_ && (selected_ || !selectedPath_.empty()) && MenuItem::isSelected())
-        shown = getSelectedImage();
+    if (Sprite* disabled = enabled_ ? nullptr : getDisabledImage())
+        shown = disabled;
+    else if (Sprite* pressed = enabled_ && MenuItem::isSelected() ? getSelectedImage() : nullptr)
+        shown = pressed;
     for (Sprite* s : {normal_.get(), selected_.get(), disabled_.get()})
         if (s)
             s->setVisible(s == shown);
