@@ -196,8 +196,9 @@ void CommonController::dropBackgroundsAheadBut(const std::string& picture) {
 
 void CommonController::startBehindTheFirstScreen() {
     engine::Director* d = engine::Director::getInstance();
-    // The screen shown takes over at the next frame and is drawn after it: one more frame on.
-    const unsigned drawn = d->getTotalFrames() + 2;
+    // The screen shown takes over at the end of this step and is drawn in this frame: it is up
+    // by the next step.
+    const unsigned drawn = d->getTotalFrames() + 1;
     d->getScheduler()->scheduleUpdate(
         [this, d, drawn](float) {
             if (d->getTotalFrames() < drawn)

@@ -454,7 +454,8 @@ void Renderer::submit(const Box* clip) {
         g.quads.clear();
     size_t used = 0;
     for (size_t q = first; q < quads_; ++q) {
-        if (clip && !boxes_[q].meets(*clip))
+        // Off the area (the map's next page waiting beside the screen): no pixel to draw.
+        if (!boxes_[q].meets(area))
             continue;
         const Box& mine = tight_[q];
         if (beside && q < largest && part.holds(mine))

@@ -26,8 +26,9 @@ public:
     // --- scenes ---------------------------------------------------------------------------
     // Enters scene at once when nothing runs; otherwise as replaceScene.
     void runWithScene(const RefPtr<Scene>& scene) { replaceScene(scene); }
-    // The replacement takes over at the start of the next tick (never in the middle of a
-    // callback of the old scene); with nothing running it enters at once.
+    // The replacement takes over at the end of the tick it was asked in, or at the start of the
+    // next one when asked between ticks (never in the middle of a callback of the old scene);
+    // with nothing running it enters at once.
     void replaceScene(const RefPtr<Scene>& scene);
     Scene* getRunningScene() const { return running_.get(); }
     Scene* getNextScene() const { return next_.get(); }
@@ -62,7 +63,7 @@ public:
     // no task of another thread and no new scene waits (0 when something may change at once).
     double secondsAtRest() const;
 
-    // One step: scene replacement, scheduler, actions, HTTP answers, input.
+    // One step: scene replacement, HTTP answers, scheduler, actions, input, scene replacement.
     void tick(float dt);
     // Draws the running scene into the view (when there is one).
     void drawScene();

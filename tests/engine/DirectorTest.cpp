@@ -5,7 +5,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/VisibleRect.h"
+#include "engine/system/MainThreadQueue.h"
 
 using namespace engine;
 
@@ -68,6 +70,34 @@ TEST(DirectorTest, LayersCoverTheVisibleAreaAndTickCountsTime) {
     EXPECT_DOUBLE_EQ(d->getTotalTime(), 0.75);
     d->shutdown();
     EXPECT_EQ(d->getRunningScene(), nullptr);
+}
+
+// A screen waiting on another thread's answer (the loading screen on the configuration) hands
+// over in the frame the answer came for: the answer is handled before that frame's updates, and
+// the scene they replace is the one that frame draws, not the old one once more.
+TEST(DirectorTest, AnAnswerPostedBeforeAFrameReplacesTheSceneThatFrameDraws) {
+    Director* d = Director::getInstance();
+    enginetest::usePhoneFrame();
+    RefPtr<Scene> waiting = Scene::create(), next = Scene::create();
+    d->runWithScene(waiting);
+    bool answered = false;
+    int updates = 0;
+    d->getScheduler()->scheduleUpdate(
+        [&](float) {
+            ++updates;
+            if (answered)
+                d->replaceScene(next);
+        },
+        waiting.get(), 0, false);
+    d->tick(1.f / 60);
+    EXPECT_EQ(d->getRunningScene(), waiting.get());
+    MainThreadQueue::getInstance()->post([&] { answered = true; });
+    d->tick(1.f / 60);
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(d->getRunningScene(), next.get());
+    EXPECT_EQ(d->getNextScene(), nullptr);
+    d->getScheduler()->unscheduleUpdate(waiting.get());
+    d->shutdown();
 }
 
 }  // namespace

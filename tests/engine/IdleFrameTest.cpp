@@ -200,4 +200,41 @@ TEST(IdleFrameTest, QuadsOfOnePictureDrawnTogetherKeepTheirOrderWhereTheyOverlap
     d->shutdown();
 }
 
+// Quads wholly off the frame (a page waiting beside the screen) cost no draw; one that reaches
+// into it by a pixel is still drawn.
+TEST(IdleFrameTest, QuadsOffTheFrameAreNotDrawn) {
+    Director* d = Director::getInstance();
+    View* view = halfScaleView(300, 200);  // 150 x 100 design units
+    auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::vector<std::uint8_t> px(10 * 10 * 4, 255);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = r;
+            px[i + 1] = g;
+            px[i + 2] = b;
+        }
+        return Texture2D::createWithPixels(10, 10, std::move(px));
+    };
+    RefPtr<Texture2D> red = solid(255, 0, 0), green = solid(0, 255, 0), blue = solid(0, 0, 255);
+    auto scene = Scene::create();
+    // 5 design units wide each: red inside, green beyond the right edge, blue with its last
+    // half unit (one pixel) inside the left edge.
+    const struct {
+        Texture2D* picture;
+        float x, y;
+    } sprites[] = {{red.get(), 75, 50}, {green.get(), 160, 50}, {blue.get(), -2, 50}};
+    for (const auto& s : sprites) {
+        auto sprite = Sprite::createWithTexture(RefPtr<Texture2D>(s.picture));
+        sprite->setPosition(s.x, s.y);
+        scene->addChild(sprite);
+    }
+    view->render(scene);
+    EXPECT_EQ(view->getRenderer().getDrawCount(), 2u);
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(view->readPixels(px, w, h));
+    const std::uint8_t* edge = &px[(size_t(100) * size_t(w)) * 4];
+    EXPECT_EQ(edge[2], 255);  // the blue's last pixel column
+    d->shutdown();
+}
+
 }  // namespace
