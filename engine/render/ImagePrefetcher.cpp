@@ -94,8 +94,11 @@ void ImagePrefetcher::startWorkers() {
 Size ImagePrefetcher::keptSize(const ShownSize& shown, int width, int height) {
     if (shown) {
         const Size s = shown(Size(float(width), float(height)));
-        // Never below the pixels shown; only worth it when it saves a good part of them.
-        const int w = int(std::ceil(s.width)), h = int(std::ceil(s.height));
+        // The pixels shown, to the nearest whole pixel: a background shown 1336.45 pixels tall
+        // keeps 1336 rows and is drawn texel for pixel, not resampled by 1.0004 (and 752.00006
+        // wide, a float's error, keeps 752 columns, not 753). Only worth it when it saves a good
+        // part of the picture.
+        const int w = std::max(1, int(std::lround(s.width))), h = std::max(1, int(std::lround(s.height)));
         if (w > 0 && h > 0 && w < width * 9 / 10 && h < height * 9 / 10)
             return Size(float(w), float(h));
     }

@@ -57,14 +57,24 @@ void snapEdges(float& a, float& b, float& ta, float& tb) {
     b = rb;
 }
 
-// Along one axis of an upright quad on whole pixels: whether its pixels and the picture's texels
-// are one to one, texel edges on pixel edges (within a small fraction of a texel, the rounding of
-// texture coordinates to their grid). Its pixels' centres then fall on texel centres.
+// Along one axis of an upright quad on whole pixels: whether each of its pixels' centres falls in
+// a texel of its own, in order, none skipped or read twice (within a small fraction of a texel of
+// the texels' edges, the rounding of texture coordinates to their grid). Then the nearest texel
+// shows the picture texel for pixel. That holds at one texel a pixel with texel edges on pixel
+// edges, where a linear filter reads the same, and also when the picture is shown a fraction of a
+// texel larger or smaller than its texels across the whole quad (a background scaled to cover the
+// screen by 1.0003): there a linear filter would blur it by the part of a texel each pixel is off.
 bool texelPerPixel(float p0, float p1, float t0, float t1, int texels) {
     constexpr float kSlack = 1.f / 1024;
+    if (p0 == p1 || t0 == t1)
+        return false;
     const float a = t0 * float(texels), b = t1 * float(texels);
-    return p0 != p1 && std::fabs(std::fabs(b - a) - std::fabs(p1 - p0)) <= kSlack &&
-           std::fabs(a - std::nearbyint(a)) <= kSlack;
+    const float pixels = std::fabs(p1 - p0), perPixel = std::fabs(b - a) / pixels;
+    const float start = std::min(a, b);
+    // Where the first and the last pixel's centres fall, less their index: both in one texel.
+    const float first = start + 0.5f * perPixel, last = start + (pixels - 0.5f) * perPixel - (pixels - 1);
+    const float lo = std::min(first, last), hi = std::max(first, last);
+    return std::floor(lo - kSlack) == std::floor(hi + kSlack);
 }
 
 // Along one axis of an upright quad from pixel edge p0 to p1 with texture coordinates t0 to t1:
@@ -164,7 +174,7 @@ void Renderer::addQuad(Texture2D* texture, const Vertex input[4]) {
         br.v = bl.v;
         tr.v = tl.v;
     }
-    // Read at texel centres, the nearest texel is what a linear filter gives too, for much less.
+    // A texel for each pixel: the nearest texel shows the picture as it is, for much less.
     const bool exact = upright && texture &&
                        texelPerPixel(bl.x, br.x, bl.u, br.u, texture->getPictureWide()) &&
                        texelPerPixel(bl.y, tl.y, bl.v, tl.v, texture->getPictureHigh());

@@ -206,8 +206,8 @@ TEST_F(ApplicationTest, ALevelsBackgroundIsDecodedAheadWhileItsButtonIsPressed) 
     const float shownWidth = sprite->getContentSize().width * sprite->getScaleX() *
                              engine::Director::getInstance()->getFrameScale();
     EXPECT_TRUE(picture->isShrunk());
-    EXPECT_GE(float(picture->getPixelsWide()), shownWidth);
-    EXPECT_LT(float(picture->getPixelsWide()), shownWidth + 4);
+    EXPECT_GE(float(picture->getPixelsWide()), shownWidth - 0.5f);
+    EXPECT_LE(float(picture->getPixelsWide()), shownWidth + 0.5f);
     EXPECT_FLOAT_EQ(
         picture->getContentSize().width,
         picture->getContentSizeInPixels().width / engine::Director::getInstance()->getContentScaleFactor());

@@ -202,6 +202,9 @@ TEST_F(RenderTest, PicturesShownTexelForPixelKeepTheirTexelsAndTheClearGoesBesid
     };
     place(10, 600, 1, false);
     place(60, 600, 1, true);
+    // A hundredth larger: 40.4 x 30.3 pixels, on 40 x 30 whole pixels, every centre in a texel of
+    // its own (a linear filter would blur it by up to 0.4 texel).
+    place(10, 400, 1.01f, false);
     auto larger = place(10, 500, 1.5f, false);
     // Under the lower half of the frame, which hides the red picture wholly.
     auto under = Sprite::create("split.png");
@@ -217,7 +220,7 @@ TEST_F(RenderTest, PicturesShownTexelForPixelKeepTheirTexelsAndTheClearGoesBesid
     SDL_ScaleMode mode = SDL_ScaleModeLinear;
     SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(noise->deviceTexture(&r)), &mode);
     EXPECT_EQ(mode, SDL_ScaleModeLinear);  // the larger one was drawn last
-    int differ = 0, mirroredDiffer = 0;
+    int differ = 0, mirroredDiffer = 0, nearlyDiffer = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const std::uint8_t* t = &texels[(size_t(y) * kW + size_t(x)) * 4];
@@ -226,9 +229,11 @@ TEST_F(RenderTest, PicturesShownTexelForPixelKeepTheirTexelsAndTheClearGoesBesid
             const int top = 1334 - 1200 - kH;  // design y 600 and up, 2 pixels a unit
             differ += pixel(20 + x, top + y) != want;
             mirroredDiffer += pixel(120 + kW - 1 - x, top + y) != want;
+            nearlyDiffer += pixel(20 + x, 1334 - 800 - kH + y) != want;
         }
     EXPECT_EQ(differ, 0);
     EXPECT_EQ(mirroredDiffer, 0);
+    EXPECT_EQ(nearlyDiffer, 0);
     EXPECT_EQ(pixel(375, 1334 - 801), 0x000000ffu);  // beside the ground: the clear colour
     EXPECT_EQ(pixel(375, 1334 - 799), 0xffffffffu);  // the ground, over the red picture
     EXPECT_EQ(pixel(200, 1334 - 200), 0xffffffffu);
