@@ -98,7 +98,7 @@ Size ImagePrefetcher::keptSize(const ShownSize& shown, int width, int height) {
         // keeps 1336 rows and is drawn texel for pixel, not resampled by 1.0004 (and 752.00006
         // wide, a float's error, keeps 752 columns, not 753). Only worth it when it saves a good
         // part of the picture.
-        const int w = std::max(1, int(std::lround(s.width))), h = std::max(1, int(std::lround(s.height)));
+        const int w = int(std::lround(s.width)), h = int(std::lround(s.height));
         if (w > 0 && h > 0 && w < width * 9 / 10 && h < height * 9 / 10)
             return Size(float(w), float(h));
     }
