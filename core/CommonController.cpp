@@ -150,6 +150,18 @@ void CommonController::startSelectedLevel(MapPoint* previous) {
         game->setState(GameState::IDLE);
 }
 
+void CommonController::onPlayPressed() {
+    // On a first start the tap goes straight into the first level.
+    if (User::getInstance()->isFirstLogin())
+        if (MapPoint* top = MapManager::getInstance()->top())
+            prefetchLevelBackground(top->getIndex());
+}
+
+void CommonController::onNextPressed() {
+    if (MapPoint* selected = MapManager::getInstance()->getSelected())
+        prefetchLevelBackground(selected->getIndex() + 1);
+}
+
 void CommonController::onMapPointPressed(MapPoint* point) {
     if (point)
         prefetchLevelBackground(point->getIndex());
@@ -180,8 +192,14 @@ void CommonController::prefetchBackgroundOf(const std::string& path) {
 
 void CommonController::prefetchBackground(const std::string& picture) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
-    if (picture.empty() || cache->hasTexture(picture) || cache->isPrefetched(picture))
+    if (picture.empty() || cache->hasTexture(picture))
         return;
+    if (cache->isPrefetched(picture)) {
+        // Waiting in the disk cache since start-up: a finger is on its button, so a worker reads it
+        // back now rather than the frame that builds the level (3.5 MB, about 5 ms).
+        cache->readAhead(picture);
+        return;
+    }
     cache->prefetchToDisk({picture}, CommonLayer::backgroundShownSize(), CommonLayer::backgroundSeenRows());
     backgroundsAhead_.insert(picture);
 }

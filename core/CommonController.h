@@ -32,8 +32,12 @@ public:
     // A level's button is pressed on the map: its background is decoded ahead, so that the start
     // when the finger lifts does not decode it in a frame.
     void onMapPointPressed(MapPoint* point);
+    // The lobby's play button, or the won popup's next button, pressed (not yet tapped).
+    void onPlayPressed();
+    void onNextPressed();
     // Decodes the background of level n ahead (read from its level file), shrunk to the size it is
-    // shown at; nothing when the level cannot be read or its picture is decoded already.
+    // shown at, or has it read back into memory where it waits in the disk cache; nothing when the
+    // level cannot be read or its picture is in memory already.
     void prefetchLevelBackground(int n);
 
     void onConfigLoaded(bool changed) override;

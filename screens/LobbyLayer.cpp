@@ -65,6 +65,7 @@ void LobbyLayer::addMenuItems() {
     Vec2 centre = VisibleRect::center();
     playButton_ =
         add(id.lobbyPlaynowNormal, id.lobbyPlaynowActive, centre - Vec2(0, centre.x / 4), 1, kTagPlay);
+    playButton_->setPressedCallback([](Ref*) { CommonController::getInstance()->onPlayPressed(); });
     settingButton_ =
         add(id.lobbySettingNormal, id.lobbySettingActive, params->getLobbySettingPos(), 2, kTagSetting);
     rateButton_ = add(id.lobbyRateNormal, id.lobbyRateActive, params->getLobbyRatePos(), 3, kTagRate);

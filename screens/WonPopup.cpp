@@ -92,6 +92,7 @@ void WonPopup::addMenuItems() {
                             params->getWonNextPos(), 3, kNextTag, callback);
     replayButton_ = addButton(Defines::id.pauseReplayNormal, Defines::id.pauseReplayActive, "",
                               params->getWonReplayPos(), 3, kReplayTag, callback);
+    nextButton_->setPressedCallback([](engine::Ref*) { CommonController::getInstance()->onNextPressed(); });
     if (MapManager::getInstance()->isFinalLevel())
         nextButton_->setEnabled(false);
 }

@@ -261,6 +261,32 @@ void ImagePrefetcher::work(const std::shared_ptr<State>& state) {
     SDL_TLSCleanup();
 }
 
+bool ImagePrefetcher::isOnDisk(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    auto it = state_->pictures.find(key);
+    return it != state_->pictures.end() && it->second && it->second->onDisk;
+}
+
+bool ImagePrefetcher::readAhead(const std::string& key) {
+    if (!workers_)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        auto it = state_->pictures.find(key);
+        auto e = state_->onDisk.find(key);
+        if (it == state_->pictures.end() || !it->second || !it->second->onDisk || e == state_->onDisk.end())
+            return false;
+        // Asked for again, to be kept in memory: a worker reads its sound entry (no decode).
+        Request request = e->second.first;
+        request.waitOnDisk = false;
+        state_->onDisk.erase(e);
+        it->second.reset();
+        state_->queue.push_back(std::move(request));
+    }
+    startWorkers();
+    return true;
+}
+
 bool ImagePrefetcher::decodeNext() {
     std::vector<std::uint8_t> bytes;
     return decodeOne(*state_, false, bytes);

@@ -95,6 +95,8 @@ public:
     bool has(const std::string& key) const;
     // Whether the picture of key is decoded and waiting to be taken.
     bool isReady(const std::string& key) const;
+    // Whether it waits in the disk cache (taking it reads it back).
+    bool isOnDisk(const std::string& key) const;
     // The decoded picture of key, waiting while it is still being decoded; nullopt when key was
     // not asked for (or was taken already).
     std::optional<Decoded> take(const std::string& key);
@@ -103,6 +105,10 @@ public:
     // The pictures decoded and waiting whose disk-cache entry is sound let go of their pixels, as if
     // asked for with waitOnDisk (pictures still to come are left as asked); answers how many did.
     size_t moveWaitingToDisk();
+    // A picture waiting on disk that is wanted soon (its level is about to start): a worker reads
+    // it back into memory, so taking it reads nothing on the thread that draws. False when it is
+    // not waiting on disk, or without workers (take reads it back then, as before).
+    bool readAhead(const std::string& key);
     // Decodes the next picture still to come on the calling thread; false when none is left.
     bool decodeNext();
     // How many workers decode at once: one fewer than the cores this process may run on (the main
@@ -123,8 +129,8 @@ private:
         unsigned workers = 0;                          // running
         std::shared_ptr<const PictureDiskCache> disk;  // null: none
     };
-    // The pixels a picture of that size keeps: shrunk to the size it is shown at when that saves
-    // a good part of them, never below it.
+    // The pixels a picture of that size keeps: shrunk to the size it is shown at (to the nearest
+    // pixel) when that saves a good part of them.
     static Size keptSize(const ShownSize& shown, int width, int height);
     // The rows kept (top, count) of a picture of source pixels held at height rows: the ones seen,
     // with a row to spare at each end, when that saves a good part of them; all of them otherwise.

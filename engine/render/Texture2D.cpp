@@ -329,11 +329,17 @@ std::uint64_t Texture2D::nextSerial() {
 }
 
 bool Texture2D::dropTopRows(int rows) {
-    if (rows <= 0 || rows >= height_ || pixels_.empty())
+    if (rows <= 0 || rows >= height_ || pixels_.size() != size_t(width_) * size_t(height_) * 4)
         return false;
-    int height = height_;
-    keepRows(width_, height, pixels_, rows, height_ - rows);
-    height_ = height;
+    // Moved up in place, on the thread that draws: no second buffer of fresh pages (a level's
+    // background is 3.5 MB, about 3 ms to copy into one). The spare room goes with the pixels
+    // once the GPU has them; a picture that cannot let go of them gives it back now.
+    const size_t row = size_t(width_) * 4, kept = row * size_t(height_ - rows);
+    std::memmove(pixels_.data(), pixels_.data() + row * size_t(rows), kept);
+    pixels_.resize(kept);
+    if (sourceFile_.empty() && !pixelSource_)
+        pixels_.shrink_to_fit();
+    height_ -= rows;
     keptTop_ += rows;
     if (!opaque_)
         opaque_ = allOpaque(pixels_);

@@ -114,6 +114,9 @@ public:
     // prefetching: it drops what was asked for so far.
     void setPictureCacheDirectory(const std::string& directory);
     const PictureDiskCache* pictureCache() const { return disk_.get(); }
+    // A picture asked for ahead and waiting in the disk cache is wanted soon: a worker reads it
+    // back, so addImage finds it in memory. False when it is not waiting there.
+    bool readAhead(const std::string& path) { return prefetcher_ && prefetcher_->readAhead(path); }
     // Lets go of a picture asked for ahead that is no longer wanted.
     void dropPrefetched(const std::string& path) {
         if (prefetcher_)

@@ -14,13 +14,19 @@ public:
 
     [[nodiscard]] static RefPtr<MenuItem> create(const Callback& callback = nullptr);
 
-    virtual void selected() { pressed_ = true; }
+    virtual void selected() {
+        pressed_ = true;
+        if (pressedCallback_)
+            pressedCallback_(this);
+    }
     virtual void unselected() { pressed_ = false; }
     virtual void activate();
     virtual void setEnabled(bool enabled) { enabled_ = enabled; }
     virtual bool isEnabled() const { return enabled_; }
     bool isSelected() const { return pressed_; }
     void setCallback(const Callback& callback) { callback_ = callback; }
+    // Called when a finger goes down on it: work the tap will need can start before it completes.
+    void setPressedCallback(const Callback& callback) { pressedCallback_ = callback; }
 
     // The item's rectangle in its parent's space.
     Rect rect() const { return getBoundingBox(); }
@@ -28,6 +34,7 @@ public:
 protected:
     MenuItem();
     Callback callback_;
+    Callback pressedCallback_;
     bool enabled_ = true;
     bool pressed_ = false;
 };

@@ -215,6 +215,41 @@ TEST_F(ApplicationTest, ALevelsBackgroundIsDecodedAheadWhileItsButtonIsPressed) 
     EXPECT_GE(sprite->getBoundingBox().size.width, engine::VisibleRect::size().width);
 }
 
+// On a first start the lobby's play button leads into the first level, and so does the won popup's
+// next button into the next one: pressing either (before the tap completes) asks for that level's
+// background ahead, as a level button on the map does.
+TEST_F(ApplicationTest, PlayAndNextAskForTheNextLevelsBackgroundWhilePressed) {
+    launch();
+    ASSERT_EQ(screen(), "lobby");
+    auto* cache = engine::TextureCache::getInstance();
+    auto backgroundOf = [](int n) {
+        const std::string path = MapLoader::getInstance()->getDelegate()->existingPath(n);
+        auto json = LevelFile::decodeText(engine::FileUtils::getInstance()->getStringFromFile(path));
+        auto level = json ? LevelFile::fromJson(*json) : std::nullopt;
+        return level ? level->getBackground() : std::string();
+    };
+    auto pressAndLift = [&](engine::Node* button, const std::string& background) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(background.empty());
+        cache->dropPrefetched(background);
+        cache->removeTextureForKey(background);
+        auto* events = engine::Director::getInstance()->getEventDispatcher();
+        const Vec2 at = RunningScreen::centreOf(button);
+        events->dispatchTouchBegan(0, at);
+        EXPECT_TRUE(cache->isPrefetched(background));
+        step(1.f / 60);
+        events->dispatchTouchEnded(0, at);
+        step(1.f / 60);
+    };
+    pressAndLift(RunningScreen::find<LobbyLayer>()->getPlayButton(), backgroundOf(1));
+    ASSERT_EQ(screen(), "game");
+    ASSERT_TRUE(playLevelToTheEnd());
+    ASSERT_TRUE(stepUntil([] { return screen() == "game-won"; }, 5));
+    step(3);  // the popup's buttons come in
+    pressAndLift(RunningScreen::find<WonPopup>()->getNextButton(), backgroundOf(2));
+    EXPECT_EQ(screen(), "game");
+}
+
 // What the first screen shows is read first: the game screen's pictures and the background of
 // the selected level (whose file the configuration's answer brings, here at once) are asked for
 // only once the map has been drawn, not while it and the loading screen are being made.

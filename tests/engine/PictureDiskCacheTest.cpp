@@ -234,7 +234,8 @@ TEST_F(PictureDiskCacheTest, APictureWaitingOnDiskIsTakenWithThePixelsOfItsFile)
         bool warm;       // the entry is there before
         bool moveLater;  // asked for as usual, then moved while waiting
         std::function<void(const std::string& entry)> spoil;
-        bool changed;  // what is taken is the changed file's
+        bool changed;            // what is taken is the changed file's
+        bool readAhead = false;  // a worker reads it back before it is taken
     };
     const std::vector<Case> cases = {
         {"first start", false, false, nullptr, false},
@@ -260,6 +261,13 @@ TEST_F(PictureDiskCacheTest, APictureWaitingOnDiskIsTakenWithThePixelsOfItsFile)
              write(entry, b);
          },
          false},
+        {"read back ahead", true, false, nullptr, false, true},
+        {"read back ahead, entry removed, file changed", true, false,
+         [&](const std::string& entry) {
+             std::remove(entry.c_str());
+             write(picture_, other);
+         },
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,6 +287,13 @@ TEST_F(PictureDiskCacheTest, APictureWaitingOnDiskIsTakenWithThePixelsOfItsFile)
         EXPECT_EQ(p.moveWaitingToDisk(), 0u);  // nothing left in memory
         if (c.spoil)
             c.spoil(entry);
+        if (c.readAhead) {
+            EXPECT_TRUE(p.isOnDisk("k"));
+            EXPECT_TRUE(p.readAhead("k"));
+            waitUntilReady(p, "k");
+            EXPECT_FALSE(p.isOnDisk("k"));
+            EXPECT_FALSE(p.readAhead("k"));  // in memory now
+        }
         std::optional<ImagePrefetcher::Decoded> d = p.take("k");
         ASSERT_TRUE(d && d->ok);
         EXPECT_FALSE(d->onDisk);
