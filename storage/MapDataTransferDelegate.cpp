@@ -1,9 +1,12 @@
 #include "storage/MapDataTransferDelegate.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
+#include "engine/system/MainThreadQueue.h"
 #include "storage/GameConfig.h"
 #include "storage/LevelFile.h"
 #include "storage/MapLoader.h"
@@ -15,6 +18,11 @@ int selectedLevelNumber() {
     return selected ? selected->getIndex() : 1;
 }
 }  // namespace
+
+MapDataTransferDelegate::MapDataTransferDelegate() {
+    static std::atomic<unsigned> made{0};
+    generation_ = ++made;
+}
 
 std::string MapDataTransferDelegate::getPath(int n) const {
     return engine::FileUtils::getInstance()->getWritablePath() + GameConfig::getInstance()->getLevelPrefix() +
@@ -58,22 +66,47 @@ void MapDataTransferDelegate::onTransferFailed(const std::string& message) {
 }
 
 void MapDataTransferDelegate::onTransferSuccess(const std::vector<std::uint8_t>& bytes) {
-    MapLoader* loader = MapLoader::getInstance();
-    const int n = loader->numberLevelDownloadeds() + 1;
-    const std::string path = getPath(n);
+    const int n = MapLoader::getInstance()->numberLevelDownloadeds() + 1;
+    std::string path = getPath(n);
+#ifdef __EMSCRIPTEN__
+    afterStoring(n, path, store(bytes, path));
+#else
+    // Checked (decrypted and parsed) and written with its fsyncs off the thread that draws: on a
+    // busy disk an fsync alone takes tens of milliseconds, a frame lost at a file of the set.
+    std::thread([bytes, n, path = std::move(path), generation = generation_] {
+        Stored stored = store(bytes, path);
+        engine::MainThreadQueue::getInstance()->post([n, path, generation, stored = std::move(stored)] {
+            // The chain goes on unless the loader it belonged to has gone meanwhile (tests).
+            MapDataTransferDelegate* delegate = MapLoader::getInstance()->getDelegate();
+            if (delegate->generation_ == generation)
+                delegate->afterStoring(n, path, stored);
+        });
+    }).detach();
+#endif
+}
 
+MapDataTransferDelegate::Stored MapDataTransferDelegate::store(const std::vector<std::uint8_t>& bytes,
+                                                               const std::string& path) {
+    Stored stored;
     // An error page served as 200, or a cut-off file, must not replace a good copy: it would win over
     // the shipped file from then on.
-    std::string problem;
-    if (!LevelFile::fromProtectedText(std::string(bytes.begin(), bytes.end()), &problem)) {
+    stored.level =
+        LevelFile::fromProtectedText(std::string(bytes.begin(), bytes.end()), &stored.problem).has_value();
+    // A new file renamed into place: a crash leaves the old copy or the new one, never a mix.
+    stored.written = stored.level && engine::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size());
+    return stored;
+}
+
+void MapDataTransferDelegate::afterStoring(int n, const std::string& path, const Stored& stored) {
+    MapLoader* loader = MapLoader::getInstance();
+    if (!stored.level) {
         MLOG_WARN(
             "download of level %d failed (%s): downloaded level %d is not a level file (%s); keeping %s", n,
-            MapLoader::getDownloadUrl(n).c_str(), n, problem.c_str(), path.c_str());
+            MapLoader::getDownloadUrl(n).c_str(), n, stored.problem.c_str(), path.c_str());
         deliver(existingPath(selectedLevelNumber()));
         return;
     }
-    // A new file renamed into place: a crash leaves the old copy or the new one, never a mix.
-    if (!engine::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size())) {
+    if (!stored.written) {
         MLOG_ERROR("can not create file %s", path.c_str());
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/system/ListenerList.h"
 #include "engine/system/Subscription.h"
@@ -10,6 +11,8 @@
 // on with the chain, or deliver the selected level's file to the game.
 class MapDataTransferDelegate final : public DataTransferDelegate {
 public:
+    MapDataTransferDelegate();
+
     // The game's side: receives the path of the selected level's file while registered.
     class Listener {
     public:
@@ -36,10 +39,21 @@ public:
     void onTransferFailed(const std::string& message) override;
 
 private:
+    // What storing a downloaded file came to.
+    struct Stored {
+        bool level = false;    // it is a level file
+        std::string problem;   // why not
+        bool written = false;  // and it replaced the copy
+    };
+    // Checks and writes a downloaded file; safe on any thread.
+    static Stored store(const std::vector<std::uint8_t>& bytes, const std::string& path);
+    // Back on the main thread: the chain goes on, or the selected level is delivered.
+    void afterStoring(int n, const std::string& path, const Stored& stored);
     void deliver(const std::string& path);
 
     engine::ListenerList<Listener> listeners_;
     // Levels 1..heldKnown_ have a file (files are replaced, never removed); the ones after are looked
     // for at each question, so a download or a later search path is seen.
     int heldKnown_ = 0;
+    unsigned generation_ = 0;  // tells a file stored for an earlier loader's chain from this one's
 };
