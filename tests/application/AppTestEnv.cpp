@@ -25,6 +25,7 @@
 #include "screens/RunningScreen.h"
 #include "screens/WonPopup.h"
 #include "storage/GameConfig.h"
+#include "storage/LevelFile.h"
 #include "storage/MapLoader.h"
 #include "storage/MapManager.h"
 
@@ -98,6 +99,24 @@ bool ApplicationTest::stepUntil(const std::function<bool()>& done, float seconds
 
 void ApplicationTest::tap(const engine::Vec2& at) {
     engine::Director::getInstance()->getEventDispatcher()->tap(at);
+}
+
+void ApplicationTest::pressThenLift(const engine::Node* node, const std::function<void()>& whilePressed) {
+    ASSERT_NE(node, nullptr);
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    const engine::Vec2 at = RunningScreen::centreOf(node);
+    events->dispatchTouchBegan(0, at);
+    whilePressed();
+    step(kFrame);
+    events->dispatchTouchEnded(0, at);
+    step(kFrame);
+}
+
+std::string ApplicationTest::levelBackground(int n) {
+    const std::string path = MapLoader::getInstance()->getDelegate()->existingPath(n);
+    auto json = LevelFile::decodeText(engine::FileUtils::getInstance()->getStringFromFile(path));
+    auto level = json ? LevelFile::fromJson(*json) : std::nullopt;
+    return level ? level->getBackground() : std::string();
 }
 
 void ApplicationTest::tapNode(const engine::Node* node) {

@@ -34,6 +34,10 @@ protected:
     // Steps until done() holds or seconds have passed; answers done().
     bool stepUntil(const std::function<bool()>& done, float seconds);
     void tap(const engine::Vec2& at);
+    // A finger down on node, whilePressed run, a frame, the finger lifted, a frame.
+    void pressThenLift(const engine::Node* node, const std::function<void()>& whilePressed);
+    // The background picture named by level n's file (empty when it cannot be read).
+    static std::string levelBackground(int n);
     void tapNode(const engine::Node* node);
     void swipe(const engine::Vec2& from, const engine::Vec2& to, int steps = 4);
     // Plays the level on screen to its end by tapping matching pairs; answers whether it was won.

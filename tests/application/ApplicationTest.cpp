@@ -176,26 +176,15 @@ TEST_F(ApplicationTest, ALevelsBackgroundIsDecodedAheadWhileItsButtonIsPressed) 
     closeStores();
     launch();
     ASSERT_EQ(screen(), "map");
-    const std::string path = MapLoader::getInstance()->getDelegate()->existingPath(2);
-    auto json = LevelFile::decodeText(engine::FileUtils::getInstance()->getStringFromFile(path));
-    ASSERT_TRUE(json);
-    auto level = LevelFile::fromJson(*json);
-    ASSERT_TRUE(level);
-    const std::string background = level->getBackground();
+    const std::string background = levelBackground(2);
+    ASSERT_FALSE(background.empty());
     auto* cache = engine::TextureCache::getInstance();
     // Whatever start-up decoded ahead (the selected level may share the picture) is let go first.
     cache->dropPrefetched(background);
     cache->removeTextureForKey(background);
 
-    MapPointMenuItem* two = levelButton(RunningScreen::find<MapLayer>(), 2);
-    ASSERT_NE(two, nullptr);
-    auto* events = engine::Director::getInstance()->getEventDispatcher();
-    const Vec2 at = RunningScreen::centreOf(two);
-    events->dispatchTouchBegan(0, at);
-    EXPECT_TRUE(cache->isPrefetched(background));
-    step(1.f / 60);
-    events->dispatchTouchEnded(0, at);
-    step(1.f / 60);
+    pressThenLift(levelButton(RunningScreen::find<MapLayer>(), 2),
+                  [&] { EXPECT_TRUE(cache->isPrefetched(background)); });
     ASSERT_EQ(screen(), "game");
     auto* game = RunningScreen::find<MainGameLayer>();
     ASSERT_NE(game, nullptr);
@@ -222,31 +211,18 @@ TEST_F(ApplicationTest, PlayAndNextAskForTheNextLevelsBackgroundWhilePressed) {
     launch();
     ASSERT_EQ(screen(), "lobby");
     auto* cache = engine::TextureCache::getInstance();
-    auto backgroundOf = [](int n) {
-        const std::string path = MapLoader::getInstance()->getDelegate()->existingPath(n);
-        auto json = LevelFile::decodeText(engine::FileUtils::getInstance()->getStringFromFile(path));
-        auto level = json ? LevelFile::fromJson(*json) : std::nullopt;
-        return level ? level->getBackground() : std::string();
-    };
-    auto pressAndLift = [&](engine::Node* button, const std::string& background) {
-        ASSERT_NE(button, nullptr);
+    auto pressAndLift = [&](const engine::Node* button, const std::string& background) {
         ASSERT_FALSE(background.empty());
         cache->dropPrefetched(background);
         cache->removeTextureForKey(background);
-        auto* events = engine::Director::getInstance()->getEventDispatcher();
-        const Vec2 at = RunningScreen::centreOf(button);
-        events->dispatchTouchBegan(0, at);
-        EXPECT_TRUE(cache->isPrefetched(background));
-        step(1.f / 60);
-        events->dispatchTouchEnded(0, at);
-        step(1.f / 60);
+        pressThenLift(button, [&] { EXPECT_TRUE(cache->isPrefetched(background)); });
     };
-    pressAndLift(RunningScreen::find<LobbyLayer>()->getPlayButton(), backgroundOf(1));
+    pressAndLift(RunningScreen::find<LobbyLayer>()->getPlayButton(), levelBackground(1));
     ASSERT_EQ(screen(), "game");
     ASSERT_TRUE(playLevelToTheEnd());
     ASSERT_TRUE(stepUntil([] { return screen() == "game-won"; }, 5));
     step(3);  // the popup's buttons come in
-    pressAndLift(RunningScreen::find<WonPopup>()->getNextButton(), backgroundOf(2));
+    pressAndLift(RunningScreen::find<WonPopup>()->getNextButton(), levelBackground(2));
     EXPECT_EQ(screen(), "game");
 }
 
