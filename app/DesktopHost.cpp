@@ -328,8 +328,8 @@ void DesktopHost::loop() {
             const bool presentedNothing = view && view->getRenderer().frameUnchanged();
             const double rest = presentedNothing && !recorder_ ? d->secondsAtRest() : 0;
             if (presentedNothing && d->getNextScene()) {
-                // The next frame shows a new scene (the loading screen handing over, at start):
-                // nothing was presented since the last wait, so it is drawn at once.
+                // The next frame shows a new scene (asked for between steps): nothing was
+                // presented since the last wait, so it is drawn at once.
                 deadline = now;
             } else if (rest > 2 * interval) {
                 view->waitForEvents(std::min(rest - interval, kLongestRest));

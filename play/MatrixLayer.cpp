@@ -197,7 +197,7 @@ void MatrixLayer::letGoOfHiddenTiles() {
 // --- touches ------------------------------------------------------------------------------
 
 bool MatrixLayer::acceptsTouches() const {
-    // A board whose game has been replaced (its screen leaves at the next tick) is not played.
+    // A board whose game has been replaced (its screen leaves at the end of the step) is not played.
     return board_ && board_ == MatrixManager::getInstance()->getMatrix() &&
            !GameManager::getInstance()->isOver() && !MatrixManager::getInstance()->isFinish();
 }

@@ -62,7 +62,7 @@ void LoadingLayer::update(float dt) {
         waitedForBackground_ += dt;
         return;
     }
-    // Once only: the screen flow replaces this scene at the start of the next frame.
+    // Once only: the screen flow replaces this scene at the end of this frame's step.
     handedOver_ = true;
     unscheduleUpdate();
     CommonController::getInstance()->onGameStart();

@@ -27,8 +27,9 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     // Refuses presses until the next frame: a press whose effect (a scene replacement) comes at the
-    // start of the next frame must not be followed by a second one before it (a double tap). When
-    // nothing replaces the menu, it takes presses again from the next frame.
+    // end of the frame's step must not be followed by a second one before it (a double tap in the
+    // same batch of input). When nothing replaces the menu, it takes presses again from the next
+    // frame.
     void holdForAFrame();
     void onEnter() override;
     // Lets go of a pressed item: a touch that was down when the menu left is never finished.
