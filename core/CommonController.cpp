@@ -223,15 +223,12 @@ void CommonController::startBehindTheFirstScreen() {
                 return;
             d->getScheduler()->unscheduleUpdate(this);
             firstScreenDrawn_ = true;
-            // A host that held the sound device back until now: it opens within a few frames, its
-            // library loaded on a worker meanwhile (the music asked for by the first screen starts
-            // with it); the effects' preloads follow, one a frame.
+            // A host that held the sound device back until now (the music asked for by the first
+            // screen starts with it); the effects' preloads follow, one a frame.
             engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-            audio->openHeldDeviceSoon();
+            audio->openHeldDevice();
             d->getScheduler()->scheduleUpdate(
                 [d, audio](float) {
-                    if (audio->isHoldingDevice())
-                        return;  // it opens within a few frames
                     if (!audio->preloadNextHeldEffect())
                         d->getScheduler()->unscheduleUpdate(audio);
                 },

@@ -8,12 +8,10 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <thread>
 #include <utility>
 
 #include "engine/system/FileUtils.h"
 #include "engine/system/Log.h"
-#include "engine/system/MainThreadQueue.h"
 #include "engine/system/SharedLibrary.h"
 
 namespace engine {
@@ -89,10 +87,6 @@ struct Mixer {
 #undef MIMBO_MIXER_FIELD
 };
 
-#ifndef __EMSCRIPTEN__
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-#endif
-
 // The functions, or nullptr (and a log line, once) when the library cannot be loaded.
 const Mixer* mixer() {
     static const Mixer* loaded = []() -> const Mixer* {
@@ -102,7 +96,7 @@ const Mixer* mixer() {
         MIMBO_MIXER_FUNCTIONS(MIMBO_MIXER_LINKED)
 #undef MIMBO_MIXER_LINKED
 #else
-        static SharedLibrary library(kMixerLibrary);
+        static SharedLibrary library("libSDL2_mixer-2.0.so.0");
 #define MIMBO_MIXER_RESOLVED(name) library.resolve("Mix_" #name, m.name);
         MIMBO_MIXER_FUNCTIONS(MIMBO_MIXER_RESOLVED)
 #undef MIMBO_MIXER_RESOLVED
@@ -343,21 +337,6 @@ void AudioEngine::openHeldDevice() {
     deviceHeld_ = false;
     for (auto& op : std::exchange(heldRequests_, {}))
         op(backend());
-}
-
-void AudioEngine::openHeldDeviceSoon() {
-#ifdef __EMSCRIPTEN__
-    openHeldDevice();
-#else
-    if (!held()) {
-        openHeldDevice();
-        return;
-    }
-    std::thread([] {
-        SharedLibrary::preload(kMixerLibrary);  // a failure is told when the device opens
-        MainThreadQueue::getInstance()->post([] { AudioEngine::getInstance()->openHeldDevice(); });
-    }).detach();
-#endif
 }
 
 AudioBackend& AudioEngine::backend() {

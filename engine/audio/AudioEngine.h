@@ -31,11 +31,6 @@ public:
     // or when first played.
     void holdDevice();
     void openHeldDevice();
-    // The same, with SDL_mixer and its codecs loaded and relocated on a worker first (10-15 ms of
-    // a frame on the main thread); the device then opens on the main thread, from its queue. At
-    // once without threads or with nothing held.
-    void openHeldDeviceSoon();
-    bool isHoldingDevice() const { return held(); }
     bool preloadNextHeldEffect();
 
     void preloadEffect(const std::string& path);

@@ -12,10 +12,6 @@ SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
     }
 }
 
-bool SharedLibrary::preload(const char* soname) {
-    return dlopen(soname, RTLD_NOW | RTLD_LOCAL) != nullptr;
-}
-
 void* SharedLibrary::symbol(const char* name) {
     void* address = handle_ ? dlsym(handle_, name) : nullptr;
     if (handle_ && !address && error_.empty())

@@ -12,9 +12,6 @@ class SharedLibrary {
 public:
     // Loads soname; on failure error() says why.
     explicit SharedLibrary(const char* soname);
-    // Loads soname for the rest of the process and answers whether it could, on any thread: a
-    // SharedLibrary of it made later finds it loaded and relocated, and only counts one more user.
-    static bool preload(const char* soname);
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -15,7 +13,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/LogCapture.h"
-#include "engine/system/MainThreadQueue.h"
 
 using namespace engine;
 
@@ -161,26 +158,6 @@ TEST_F(AudioTest, MixerBackendPlaysEffectsAtAPitchAndMusic) {
 
 // A device held back (a window's start) opens nothing, not even SDL_mixer, until told; what was
 // asked for meanwhile is then carried out in order on the real device (SDL's dummy one here).
-// Opened soon: SDL_mixer is loaded on a worker, and the device opens when the main thread's
-// queue is drained, with what was asked for meanwhile.
-TEST_F(AudioTest, AHeldDeviceOpenedSoonOpensFromTheMainThreadsQueue) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    AudioEngine* audio = AudioEngine::getInstance();
-    audio->holdDevice();
-    audio->playBackgroundMusic("sounds/click.wav", true);
-    audio->openHeldDeviceSoon();
-    EXPECT_TRUE(audio->isHoldingDevice());
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    for (int waited = 0; audio->isHoldingDevice() && waited < 1000; ++waited) {
-        MainThreadQueue::getInstance()->drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_FALSE(audio->isHoldingDevice());
-    ASSERT_FALSE(audio->isSilent()) << "SDL's dummy audio device did not open";
-    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
-    audio->end();
-}
-
 TEST_F(AudioTest, AHeldDeviceOpensWhenToldAndPlaysWhatWasAskedMeanwhile) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     AudioEngine* audio = AudioEngine::getInstance();
