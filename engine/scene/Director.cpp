@@ -85,13 +85,15 @@ void Director::tick(float dt) {
     if (dt < 0)
         dt = 0;
     swapScene();
+    // HTTP answers, game-service and host callbacks that came since the last frame, before the
+    // updates that look for them: a screen waiting on one sees it in the frame it came for.
+    MainThreadQueue::getInstance()->drain();
     scheduler_->update(dt);
     actionManager_->update(dt);
-    MainThreadQueue::getInstance()->drain();  // HTTP answers, game-service and host callbacks
     if (view_)
         view_->dispatchInput();
     // A scene replaced during this step is the one this frame draws: the old one drawn once more
-    // would be a frame shown for nothing (a loading screen that has just handed over).
+    // would be a frame shown for nothing (a loading screen whose wait was already over).
     swapScene();
     totalTime_ += dt;
     ++totalFrames_;

@@ -63,7 +63,7 @@ public:
     // no task of another thread and no new scene waits (0 when something may change at once).
     double secondsAtRest() const;
 
-    // One step: scene replacement, scheduler, actions, HTTP answers, input, scene replacement.
+    // One step: scene replacement, HTTP answers, scheduler, actions, input, scene replacement.
     void tick(float dt);
     // Draws the running scene into the view (when there is one).
     void drawScene();

@@ -73,9 +73,9 @@ TEST(DirectorTest, LayersCoverTheVisibleAreaAndTickCountsTime) {
 }
 
 // A screen waiting on another thread's answer (the loading screen on the configuration) hands
-// over at its next update, and the scene it replaces is the one that frame draws, not the old one
-// once more.
-TEST(DirectorTest, ASceneReplacedDuringAStepIsTheOneThatFrameDraws) {
+// over in the frame the answer came for: the answer is handled before that frame's updates, and
+// the scene they replace is the one that frame draws, not the old one once more.
+TEST(DirectorTest, AnAnswerPostedBeforeAFrameReplacesTheSceneThatFrameDraws) {
     Director* d = Director::getInstance();
     enginetest::usePhoneFrame();
     RefPtr<Scene> waiting = Scene::create(), next = Scene::create();
@@ -92,10 +92,8 @@ TEST(DirectorTest, ASceneReplacedDuringAStepIsTheOneThatFrameDraws) {
     d->tick(1.f / 60);
     EXPECT_EQ(d->getRunningScene(), waiting.get());
     MainThreadQueue::getInstance()->post([&] { answered = true; });
-    d->tick(1.f / 60);  // handled after this step's updates
-    EXPECT_EQ(d->getRunningScene(), waiting.get());
     d->tick(1.f / 60);
-    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(updates, 2);
     EXPECT_EQ(d->getRunningScene(), next.get());
     EXPECT_EQ(d->getNextScene(), nullptr);
     d->getScheduler()->unscheduleUpdate(waiting.get());
