@@ -73,6 +73,7 @@ void MapDataTransferDelegate::onTransferSuccess(const std::vector<std::uint8_t>&
 #else
     // Checked (decrypted and parsed) and written with its fsyncs off the thread that draws: on a
     // busy disk an fsync alone takes tens of milliseconds, a frame lost at a file of the set.
+    storing_ = true;
     std::thread([bytes, n, path = std::move(path), generation = generation_] {
         Stored stored = store(bytes, path);
         engine::MainThreadQueue::getInstance()->post([n, path, generation, stored = std::move(stored)] {
@@ -98,6 +99,7 @@ MapDataTransferDelegate::Stored MapDataTransferDelegate::store(const std::vector
 }
 
 void MapDataTransferDelegate::afterStoring(int n, const std::string& path, const Stored& stored) {
+    storing_ = false;
     MapLoader* loader = MapLoader::getInstance();
     if (!stored.level) {
         MLOG_WARN(

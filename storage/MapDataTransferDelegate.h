@@ -36,6 +36,8 @@ public:
     int heldLevels(int upTo);
 
     void onTransferSuccess(const std::vector<std::uint8_t>& bytes) override;
+    // A downloaded file is being checked and written, and the chain goes on once it is.
+    bool isStoring() const { return storing_; }
     void onTransferFailed(const std::string& message) override;
 
 private:
@@ -56,4 +58,5 @@ private:
     // for at each question, so a download or a later search path is seen.
     int heldKnown_ = 0;
     unsigned generation_ = 0;  // tells a file stored for an earlier loader's chain from this one's
+    bool storing_ = false;
 };

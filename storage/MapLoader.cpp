@@ -30,7 +30,8 @@ MapLoader::~MapLoader() {
 }
 
 bool MapLoader::isDownloading() const {
-    return transfer_ && transfer_->isPending();
+    // Between two files too, while the one that came is stored on a thread of its own.
+    return (transfer_ && transfer_->isPending()) || delegate_->isStoring();
 }
 
 void MapLoader::load() {

@@ -130,7 +130,23 @@ TEST_F(MapLoaderTest, ANewLevelSetDownloadsEveryLevelInOrderThenDeliversTheSelec
         site.write("maps/map_" + std::to_string(i) + ".data", levelText(i));
     auto server = mimbo_test::TestHttpServer::serveDirectory(site.path(), site.path() / "requests.log");
     selectLevel(2);
-    startGame(server->baseUrl());
+    GameConfig::setContentServerUrl(server->baseUrl());
+    game.listen();
+    // From its first file until the selected level is delivered, the set is downloading without a
+    // break, while a file that came is stored too.
+    bool started = false, broke = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        const bool downloading = MapLoader::getInstance()->isDownloading();
+        if (game.delivered.empty()) {
+            broke = broke || (started && !downloading);
+            started = started || downloading;
+        }
+        return !game.delivered.empty();
+    }));
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(broke);
+    EXPECT_FALSE(MapLoader::getInstance()->isDownloading());
+    EXPECT_EQ(engine::HttpClient::getInstance()->pendingCount(), 0u);
 
     std::vector<std::string> expected = {"/config-android.txt"};
     for (const auto& p : mapPaths(1, 6))
